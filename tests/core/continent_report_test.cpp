@@ -1,0 +1,112 @@
+#include "core/continent_report.h"
+
+#include "recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace velkora {
+namespace {
+
+using test::RecordingView;
+
+std::string Report(const std::string& continent, const std::vector<std::string>& names) {
+    std::string text = "Избран континент: " + continent + "\r\nВидове отровни змии:\r\n";
+    for (const auto& name : names) {
+        text += name + "\r\n";
+    }
+    return text;
+}
+
+struct ReportCase {
+    std::int16_t continent;
+    std::string caption;
+    std::vector<std::string> names;
+    std::int16_t lastPosition;
+};
+
+class ContinentReportTest : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ContinentReportTest, ListsTheContinentsSnakesAndReturnsTheLast) {
+    const ReportCase& c = GetParam();
+    const std::string expected = Report(c.caption, c.names);
+    for (const ContinentNumber index :
+         {ContinentNumber{c.continent}, ContinentNumber{static_cast<double>(c.continent)}}) {
+        SCOPED_TRACE(index.index() == 0 ? "integer index" : "real index");
+        RecordingView view;
+        view.SetOutputText("Да се реализира проект\r\nпредишен текст\r\n");
+        EXPECT_EQ(ShowContinentSnakes(view, index), c.lastPosition);
+        EXPECT_EQ(view.OutputText(), expected);
+        EXPECT_EQ(view.snakeCountReads, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Continents, ContinentReportTest,
+    testing::Values(ReportCase{0,
+                               "Австралия",
+                               {"Бунгароиден хоплоцефал", "Демансии", "Източна псевдоная",
+                                "Континентален тайпан", "Мулга", "Тайпан"},
+                               16},
+                    ReportCase{1,
+                               "Азия",
+                               {"Крайт", "Кралска кобра", "Летяща змия", "Мангшанска куфия",
+                                "Многоивичест крайт", "Очиларка -  Индийска кобра"},
+                               14},
+                    ReportCase{2, "Африка", {"Бумсланг", "Мамба"}, 10},
+                    ReportCase{3, "Евразия", {"Усойница"}, 17},
+                    ReportCase{4, "Европа", {"Аспида", "Пепелянка"}, 15},
+                    ReportCase{5, "Южна Америка", {"Златна змия", "Ярара"}, 18}),
+    [](const testing::TestParamInfo<ReportCase>& row) {
+        return "Continent" + std::to_string(row.param.continent);
+    });
+
+TEST(ContinentReport, EurasiaIsThreeLinesEachEndedByCrLf) {
+    RecordingView view;
+    ShowContinentSnakes(view, std::int16_t{3});
+    EXPECT_EQ(view.OutputText(),
+              "Избран континент: Евразия\r\nВидове отровни змии:\r\nУсойница\r\n");
+}
+
+TEST(ContinentReport, IsTheSameWhenShownTwice) {
+    RecordingView view;
+    const auto first = ShowContinentSnakes(view, std::int16_t{1});
+    const std::string text = view.OutputText();
+    EXPECT_EQ(ShowContinentSnakes(view, std::int16_t{1}), first);
+    EXPECT_EQ(view.OutputText(), text);
+}
+
+class ContinentReportOutOfRange : public testing::TestWithParam<ContinentNumber> {};
+
+// No continent to name: the box keeps what it showed and nothing outside the tables is read.
+TEST_P(ContinentReportOutOfRange, LeavesTheBoxAndReturnsNoPosition) {
+    RecordingView view; // reads outside its tables throw
+    view.SetOutputText("earlier\r\n");
+    EXPECT_EQ(ShowContinentSnakes(view, GetParam()), std::nullopt);
+    EXPECT_EQ(view.OutputText(), "earlier\r\n");
+    EXPECT_EQ(view.reportsBuilt, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, ContinentReportOutOfRange,
+                         testing::Values(ContinentNumber{std::int16_t{-1}},
+                                         ContinentNumber{std::int16_t{6}},
+                                         ContinentNumber{std::int16_t{32767}},
+                                         ContinentNumber{-0.5}, ContinentNumber{2.5},
+                                         ContinentNumber{6.0},
+                                         ContinentNumber{std::numeric_limits<double>::quiet_NaN()},
+                                         ContinentNumber{std::numeric_limits<double>::infinity()}));
+
+TEST(ContinentReport, OfAContinentWithoutSnakesHasOnlyItsHeader) {
+    constexpr std::array<Snake, 2> snakes{{{"Аспида", "4"}, {"Мамба", "2"}}};
+    RecordingView view(Continents, snakes);
+    view.SetOutputText("earlier\r\n");
+    EXPECT_EQ(ShowContinentSnakes(view, std::int16_t{3}), std::nullopt);
+    EXPECT_EQ(view.OutputText(), "Избран континент: Евразия\r\nВидове отровни змии:\r\n");
+}
+
+} // namespace
+} // namespace velkora
