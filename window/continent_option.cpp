@@ -1,0 +1,31 @@
+#include "window/continent_option.h"
+
+#include <QScopedValueRollback>
+
+namespace velkora {
+
+ContinentOption::ContinentOption(const QString& caption, QWidget* parent)
+    : QRadioButton(caption, parent) {
+    // A click on an unchecked option emits toggled and then clicked; a click on the checked
+    // one only clicked; a Toggle or setChecked from code only toggled. Inside a click the
+    // toggle is left to the click, so that every action says picked() exactly once.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked && !inClick_) {
+            Q_EMIT picked();
+        }
+    });
+    connect(this, &QAbstractButton::clicked, this, &ContinentOption::picked);
+}
+
+// The whole coloured button answers the mouse, not only its circle and text.
+bool ContinentOption::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+// Called only on the way to clicked(), never by setChecked() or toggle().
+void ContinentOption::nextCheckState() {
+    const QScopedValueRollback inClick(inClick_, true);
+    QRadioButton::nextCheckState();
+}
+
+} // namespace velkora

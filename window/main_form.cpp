@@ -1,0 +1,238 @@
+#include "window/main_form.h"
+
+#include "core/catalogue.h"
+#include "window/assignment_text.h"
+#include "window/continent_option.h"
+#include "window/snake_list.h"
+#include "window/twips.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+
+namespace velkora {
+
+namespace {
+
+const QColor WindowColour(192, 192, 255);
+const QColor LabelColour(255, 192, 128);
+const QColor OptionColour(192, 64, 0);
+
+constexpr QSize ClientTwips(6975, 5175);
+
+constexpr TwipRect Label1Twips[2] = {{960, 0, 4095, 375}, {3120, 600, 3615, 375}};
+constexpr TwipRect Frame1Twips = {120, 480, 2655, 2175};
+constexpr TwipRect List1Twips[2] = {{3120, 960, 3615, 1485}, {6120, 1680, 495, 915}};
+constexpr TwipRect Text1Twips = {120, 2760, 6735, 2295};
+// In the frame's coordinates.
+constexpr TwipRect Option1Twips(int k) {
+    return {120, 300 + 300 * k, 2415, 300};
+}
+
+QString ToQt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToStd(const QString& text) {
+    return text.toStdString();
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Window);
+    widget->setAutoFillBackground(true);
+}
+
+// The window's colour would otherwise reach the frames and scroll bars of these controls.
+void KeepSystemBackground(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QApplication::palette(widget).color(QPalette::Window));
+    widget->setPalette(palette);
+}
+
+QScreen* ScreenToOpenOn() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+MainForm::MainForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowTitle(QStringLiteral("https://velkora.example.org  Велкора"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velkora-32.png")));
+    QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal, false);
+    font.setUnderline(false);
+    setFont(font);
+    SetBackground(this, WindowColour);
+
+    createControls();
+
+    QScreen* screen = ScreenToOpenOn();
+    const qreal dpiX = screen->logicalDotsPerInchX();
+    const qreal dpiY = screen->logicalDotsPerInchY();
+    placeControls(dpiX, dpiY);
+    const QSize client =
+        ToPixels({0, 0, ClientTwips.width(), ClientTwips.height()}, dpiX, dpiY).size();
+    setFixedSize(client);
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, screen->availableGeometry())
+             .topLeft());
+
+    setFocusOrder();
+    bindNotifications();
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::createControls() {
+    const std::array<QString, 2> labelTexts{QStringLiteral("Велкора"),
+                                            QStringLiteral("Вид отровна змия")};
+    for (std::size_t i = 0; i < label1_.size(); ++i) {
+        auto* label = new QLabel(labelTexts[i], this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        SetBackground(label, LabelColour);
+        label1_[i] = label;
+    }
+
+    frame1_ = new QGroupBox(QStringLiteral("Континенти"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setAccessibleName(QStringLiteral("Континенти"));
+    for (std::size_t k = 0; k < option1_.size(); ++k) {
+        auto* option = new ContinentOption(ToQt(Continents[k]), frame1_);
+        option->setObjectName(QStringLiteral("Option1(%1)").arg(k));
+        SetBackground(option, OptionColour);
+        option1_[k] = option;
+    }
+
+    snakeList_ = new SnakeList(this);
+    snakeList_->setObjectName(QStringLiteral("List1(0)"));
+    snakeList_->setAccessibleName(QStringLiteral("Вид отровна змия"));
+    KeepSystemBackground(snakeList_);
+    label1_[1]->setBuddy(snakeList_);
+
+    // A window of its own that is never created: a hidden child would still be listed, as an
+    // invisible object, to assistive technology.
+    codeList_ = new QListWidget(this);
+    codeList_->setWindowFlags(Qt::Window);
+    codeList_->setObjectName(QStringLiteral("List1(1)"));
+    codeList_->setFocusPolicy(Qt::NoFocus);
+    codeList_->setSortingEnabled(false);
+    codeList_->hide();
+
+    QStringList names;
+    QStringList codes;
+    for (const Snake& snake : Snakes) {
+        names.append(ToQt(snake.Name));
+        codes.append(ToQt(snake.Code));
+    }
+    snakeList_->addItems(names);
+    codeList_->addItems(codes);
+
+    text1_ = new QPlainTextEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("Справка"));
+    text1_->setReadOnly(true);
+    // Caret navigation lets a screen reader read the report line by line.
+    text1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text1_->setTabChangesFocus(true);
+    text1_->setUndoRedoEnabled(false);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    KeepSystemBackground(text1_);
+    SetOutputText(std::string(AssignmentText));
+}
+
+void MainForm::placeControls(qreal dpiX, qreal dpiY) {
+    for (std::size_t i = 0; i < label1_.size(); ++i) {
+        label1_[i]->setGeometry(ToPixels(Label1Twips[i], dpiX, dpiY));
+    }
+    frame1_->setGeometry(ToPixels(Frame1Twips, dpiX, dpiY));
+    for (std::size_t k = 0; k < option1_.size(); ++k) {
+        option1_[k]->setGeometry(ToPixels(Option1Twips(static_cast<int>(k)), dpiX, dpiY));
+    }
+    snakeList_->setGeometry(ToPixels(List1Twips[0], dpiX, dpiY));
+    codeList_->resize(ToPixels(List1Twips[1], dpiX, dpiY).size());
+    text1_->setGeometry(ToPixels(Text1Twips, dpiX, dpiY));
+}
+
+void MainForm::setFocusOrder() {
+    // Text box, the first four options, the list, then the last two options; labels, the
+    // frame and the hidden list take no focus.
+    const std::array<QWidget*, 8> chain{text1_,      option1_[0], option1_[1], option1_[2],
+                                        option1_[3], snakeList_,  option1_[4], option1_[5]};
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+    }
+    text1_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainForm::bindNotifications() {
+    // Changes made from code raise these too; the controller's guard drops them.
+    connect(snakeList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { controller_.OnListClick(); });
+    for (std::size_t k = 0; k < option1_.size(); ++k) {
+        connect(option1_[k], &ContinentOption::picked, this,
+                [this, k] { controller_.OnOptionClick(static_cast<std::int16_t>(k)); });
+    }
+}
+
+std::int16_t MainForm::SnakeCount() const {
+    return static_cast<std::int16_t>(snakeList_->count());
+}
+
+std::string MainForm::SnakeName(std::int16_t position) const {
+    return ToStd(snakeList_->item(position)->text());
+}
+
+std::string MainForm::SnakeContinentCode(std::int16_t position) const {
+    return ToStd(codeList_->item(position)->text());
+}
+
+std::string MainForm::ContinentCaption(std::int16_t continent) const {
+    return ToStd(option1_.at(static_cast<std::size_t>(continent))->text());
+}
+
+std::int16_t MainForm::SelectedSnake() const {
+    // An assistive technology may select without moving the current entry, so ask the selection.
+    const QModelIndexList rows = snakeList_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? NoSnakeSelected : static_cast<std::int16_t>(rows.constFirst().row());
+}
+
+void MainForm::SelectSnake(std::int16_t position) {
+    if (position >= 0 && position < snakeList_->count()) {
+        snakeList_->setCurrentRow(position, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void MainForm::CheckContinent(std::int16_t continent) {
+    if (continent >= 0 && static_cast<std::size_t>(continent) < option1_.size()) {
+        option1_[static_cast<std::size_t>(continent)]->setChecked(true);
+    }
+}
+
+std::string MainForm::OutputText() const {
+    return outputText_;
+}
+
+void MainForm::SetOutputText(const std::string& text) {
+    outputText_ = text;
+    QString shown = ToQt(text);
+    // Shown as line breaks, never as a stray mark for the CR.
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    text1_->setPlainText(shown);
+}
+
+} // namespace velkora
