@@ -10,11 +10,26 @@ ContinentOption::ContinentOption(const QString& caption, QWidget* parent)
     // one only clicked; a Toggle or setChecked from code only toggled. Inside a click the
     // toggle is left to the click, so that every action says picked() exactly once.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        if (checked && !inClick_) {
+        if (!checked) {
+            return;
+        }
+        becomeTabStop();
+        if (!inClick_) {
             Q_EMIT picked();
         }
     });
     connect(this, &QAbstractButton::clicked, this, &ContinentOption::picked);
+}
+
+// Tab enters a radio group at one option. Qt moves that stop only when an option gets focus,
+// so an option checked from code (after a snake pick) would leave it on an unchecked one.
+void ContinentOption::becomeTabStop() {
+    const auto group = parentWidget()->findChildren<ContinentOption*>(Qt::FindDirectChildrenOnly);
+    for (ContinentOption* option : group) {
+        const Qt::FocusPolicy policy = option->focusPolicy();
+        option->setFocusPolicy(option == this ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                              : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 }
 
 // The whole coloured button answers the mouse, not only its circle and text.

@@ -21,6 +21,8 @@ protected:
     void nextCheckState() override;
 
 private:
+    void becomeTabStop();
+
     bool inClick_ = false;
 };
 

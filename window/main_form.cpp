@@ -124,6 +124,7 @@ void MainForm::createControls() {
     // invisible object, to assistive technology.
     codeList_ = new QListWidget(this);
     codeList_->setWindowFlags(Qt::Window);
+    codeList_->setFont(font()); // windows do not take their parent's font
     codeList_->setObjectName(QStringLiteral("List1(1)"));
     codeList_->setFocusPolicy(Qt::NoFocus);
     codeList_->setSortingEnabled(false);

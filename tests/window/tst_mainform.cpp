@@ -1,0 +1,682 @@
+#include "core/catalogue.h"
+#include "core/continent_report.h"
+#include "core/headless_catalogue_view.h"
+#include "window/assignment_text.h"
+#include "window/main_form.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <memory>
+
+using velkora::MainForm;
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The report the core builds for a continent, as the reference the window must show.
+std::string ReportOf(int continent) {
+    velkora::HeadlessCatalogueView reference;
+    velkora::ShowContinentSnakes(reference, static_cast<std::int16_t>(continent));
+    return reference.OutputText();
+}
+
+// QTest::keyClicks handles ASCII only; this sends each letter as a Cyrillic keyboard would.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar letter : text) {
+        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(letter), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(letter), Qt::NoModifier);
+    }
+}
+
+QString Shown(const std::string& text) {
+    return FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+class tst_MainForm : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsWithTheAssignmentAndNothingPicked();
+    void isAFixedCentredWindowWithItsCaptionAndIcon();
+    void fillsBothListsFromTheCatalogue();
+    void keepsTheCodeListHiddenUnfocusableAndUnannounced();
+
+    void clickingAContinentShowsItsReport_data();
+    void clickingAContinentShowsItsReport();
+    void clickingASnakeChecksItsContinent_data();
+    void clickingASnakeChecksItsContinent();
+    void followsThePickSequenceByMouse();
+    void clickingTheCheckedOptionMovesTheListAgain();
+    void ctrlClickCannotClearThePickedSnake();
+
+    void tabbingIntoTheListPicksNothing();
+    void movesThroughTheListByKeyboard_data();
+    void movesThroughTheListByKeyboard();
+    void typeAheadFindsACyrillicName();
+    void arrowsAndSpaceWorkInTheOptionGroup();
+    void followsTheTabOrder_data();
+    void followsTheTabOrder();
+
+    void assistiveToggleOfAnOptionPicksIt();
+    void assistiveSelectionOfAnEntryPicksIt();
+    void namesItsControlsForAssistiveTechnology();
+
+    void outputBoxRefusesInputButLetsTheCaretMove();
+
+    void placesEveryControlAtItsTwips_data();
+    void placesEveryControlAtItsTwips();
+    void paintsItsColours_data();
+    void paintsItsColours();
+    void usesTimesNewRomanTwelvePoints();
+    void clipsNoText();
+    void savesAScreenshot();
+
+private:
+    template <typename T> T* control(const QString& name) const {
+        T* found = form->findChild<T*>(name);
+        if (found == nullptr) {
+            qFatal("no control %s", qPrintable(name));
+        }
+        return found;
+    }
+    QRadioButton* option(int k) const {
+        return control<QRadioButton>(QStringLiteral("Option1(%1)").arg(k));
+    }
+    QListWidget* snakeList() const { return control<QListWidget>(QStringLiteral("List1(0)")); }
+    QListWidget* codeList() const { return control<QListWidget>(QStringLiteral("List1(1)")); }
+    QPlainTextEdit* text1() const { return control<QPlainTextEdit>(QStringLiteral("Text1")); }
+    int checkedOption() const;
+    int selectedRow() const;
+    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void clickOption(int k);
+    void activate();
+    void expectAgreement(int continent);
+
+    std::unique_ptr<MainForm> form;
+    std::unique_ptr<QSignalSpy> reports; // one textChanged per report
+};
+
+void tst_MainForm::init() {
+    form = std::make_unique<MainForm>();
+    reports = std::make_unique<QSignalSpy>(text1(), &QPlainTextEdit::textChanged);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void tst_MainForm::cleanup() {
+    reports.reset();
+    form.reset();
+}
+
+int tst_MainForm::checkedOption() const {
+    int checked = -1;
+    for (int k = 0; k < 6; ++k) {
+        if (option(k)->isChecked()) {
+            if (checked != -1) {
+                return -2; // more than one
+            }
+            checked = k;
+        }
+    }
+    return checked;
+}
+
+int tst_MainForm::selectedRow() const {
+    const auto rows = snakeList()->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : (rows.isEmpty() ? -1 : -2);
+}
+
+void tst_MainForm::clickEntry(int row, Qt::KeyboardModifiers modifiers) {
+    QListWidget* list = snakeList();
+    list->scrollToItem(list->item(row));
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+// Far from the circle and the caption: the whole coloured button takes the click.
+void tst_MainForm::clickOption(int k) {
+    QRadioButton* button = option(k);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(button->width() - 4, button->height() / 2));
+}
+
+// Bare X servers activate nothing on their own; keyboard input needs an active window.
+void tst_MainForm::activate() {
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void tst_MainForm::expectAgreement(int continent) {
+    QCOMPARE(checkedOption(), continent);
+    QCOMPARE(form->OutputText(), ReportOf(continent));
+    QCOMPARE(text1()->toPlainText(), Shown(ReportOf(continent)));
+    const int row = selectedRow();
+    QVERIFY(row >= 0);
+    QCOMPARE(FromUtf8(velkora::Snakes[static_cast<std::size_t>(row)].Code).toInt(), continent);
+}
+
+void tst_MainForm::startsWithTheAssignmentAndNothingPicked() {
+    activate();
+    QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
+    QCOMPARE(text1()->toPlainText(), Shown(std::string(velkora::AssignmentText)));
+    QVERIFY(!text1()->toPlainText().contains(u'\r'));
+    QCOMPARE(text1()->document()->blockCount(),
+             8); // seven lines and the empty one after the last break
+    QCOMPARE(checkedOption(), -1);
+    QCOMPARE(selectedRow(), -1);
+    QVERIFY(!snakeList()->currentIndex().isValid());
+    QCOMPARE(QApplication::focusWidget(), text1());
+    QVERIFY(!form->Controller().State().SnakeIndex.has_value());
+    QVERIFY(!form->Controller().State().ContinentIndex.has_value());
+    QCOMPARE(reports->count(), 0);
+}
+
+void tst_MainForm::isAFixedCentredWindowWithItsCaptionAndIcon() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("https://velkora.example.org  Велкора"));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    const QRect available = form->screen()->availableGeometry();
+    const QPoint offset = form->frameGeometry().center() - available.center();
+    // Within the frame's margins, which are not known before the window is first shown.
+    QVERIFY2(qAbs(offset.x()) <= 4, qPrintable(QString::number(offset.x())));
+    // A window manager's title bar may push the client area down by its height.
+    QVERIFY2(offset.y() >= -4 && offset.y() <= 40, qPrintable(QString::number(offset.y())));
+    const QIcon icon = form->windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
+    QVERIFY(icon.pixmap(32, 32).toImage().pixelColor(16, 20).alpha() > 0);
+}
+
+void tst_MainForm::fillsBothListsFromTheCatalogue() {
+    QCOMPARE(snakeList()->count(), 19);
+    QCOMPARE(codeList()->count(), 19);
+    QVERIFY(!snakeList()->isSortingEnabled());
+    for (int p = 0; p < 19; ++p) {
+        const auto& snake = velkora::Snakes[static_cast<std::size_t>(p)];
+        QCOMPARE(snakeList()->item(p)->text(), FromUtf8(snake.Name));
+        QCOMPARE(codeList()->item(p)->text(), FromUtf8(snake.Code));
+        QCOMPARE(form->SnakeName(static_cast<std::int16_t>(p)), std::string(snake.Name));
+    }
+    QCOMPARE(form->SnakeName(14), std::string("Очиларка -  Индийска кобра"));
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(option(k)->text(), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
+    }
+}
+
+void tst_MainForm::keepsTheCodeListHiddenUnfocusableAndUnannounced() {
+    activate();
+    QVERIFY(!codeList()->isVisible());
+    QCOMPARE(codeList()->focusPolicy(), Qt::NoFocus);
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != codeList());
+    }
+    QVERIFY(!codeList()->isVisible());
+
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(form.get())};
+    int visited = 0;
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* node = pending.takeLast();
+        ++visited;
+        QVERIFY(node->object() != codeList());
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface* child = node->child(i)) {
+                pending.append(child);
+            }
+        }
+    }
+    QVERIFY(visited > 19); // the walk did reach the visible list's entries
+}
+
+void tst_MainForm::clickingAContinentShowsItsReport_data() {
+    QTest::addColumn<int>("continent");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("lastRow");
+    const auto report = [](const char* name, QStringList snakes) {
+        QString text = QStringLiteral("Избран континент: ") + QString::fromUtf8(name) +
+                       QStringLiteral("\r\nВидове отровни змии:\r\n");
+        for (const QString& snake : snakes) {
+            text += snake + QStringLiteral("\r\n");
+        }
+        return text;
+    };
+    QTest::newRow("Австралия") << 0
+                               << report("Австралия",
+                                         {QStringLiteral("Бунгароиден хоплоцефал"),
+                                          QStringLiteral("Демансии"),
+                                          QStringLiteral("Източна псевдоная"),
+                                          QStringLiteral("Континентален тайпан"),
+                                          QStringLiteral("Мулга"), QStringLiteral("Тайпан")})
+                               << 16;
+    QTest::newRow("Азия") << 1
+                          << report("Азия",
+                                    {QStringLiteral("Крайт"), QStringLiteral("Кралска кобра"),
+                                     QStringLiteral("Летяща змия"),
+                                     QStringLiteral("Мангшанска куфия"),
+                                     QStringLiteral("Многоивичест крайт"),
+                                     QStringLiteral("Очиларка -  Индийска кобра")})
+                          << 14;
+    QTest::newRow("Африка") << 2
+                            << report("Африка",
+                                      {QStringLiteral("Бумсланг"), QStringLiteral("Мамба")})
+                            << 10;
+    QTest::newRow("Евразия") << 3 << report("Евразия", {QStringLiteral("Усойница")}) << 17;
+    QTest::newRow("Европа") << 4
+                            << report("Европа",
+                                      {QStringLiteral("Аспида"), QStringLiteral("Пепелянка")})
+                            << 15;
+    QTest::newRow("Южна Америка") << 5
+                                  << report("Южна Америка", {QStringLiteral("Златна змия"),
+                                                             QStringLiteral("Ярара")})
+                                  << 18;
+}
+
+void tst_MainForm::clickingAContinentShowsItsReport() {
+    QFETCH(int, continent);
+    QFETCH(QString, expected);
+    QFETCH(int, lastRow);
+    clickOption(continent);
+    QCOMPARE(FromUtf8(form->OutputText()), expected);
+    QCOMPARE(text1()->toPlainText(),
+             QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(checkedOption(), continent);
+    QCOMPARE(selectedRow(), lastRow);
+    QCOMPARE(snakeList()->currentRow(), lastRow);
+    QVERIFY(snakeList()->viewport()->rect().intersects(
+        snakeList()->visualItemRect(snakeList()->item(lastRow))));
+    QCOMPARE(reports->count(), 1);
+}
+
+void tst_MainForm::clickingASnakeChecksItsContinent_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < 19; ++row) {
+        QTest::addRow("%s", velkora::Snakes[static_cast<std::size_t>(row)].Name.data()) << row;
+    }
+}
+
+void tst_MainForm::clickingASnakeChecksItsContinent() {
+    QFETCH(int, row);
+    clickEntry(row);
+    const int continent = FromUtf8(velkora::Snakes[static_cast<std::size_t>(row)].Code).toInt();
+    expectAgreement(continent);
+    QCOMPARE(selectedRow(), row); // the list stays on the snake the user picked
+    QCOMPARE(reports->count(), 1);
+}
+
+void tst_MainForm::followsThePickSequenceByMouse() {
+    clickEntry(7); // Крайт
+    expectAgreement(1);
+    QCOMPARE(selectedRow(), 7);
+    QCOMPARE(form->Controller().State().SnakeIndex, std::optional<std::int16_t>(14));
+    QCOMPARE(reports->count(), 1);
+
+    clickOption(4); // Европа
+    expectAgreement(4);
+    QCOMPARE(selectedRow(), 15);
+    QCOMPARE(reports->count(), 2);
+
+    clickEntry(8); // Кралска кобра
+    expectAgreement(1);
+    clickOption(1); // Азия
+    QCOMPARE(selectedRow(), 14);
+    QCOMPARE(reports->count(), 4);
+
+    clickEntry(12); // another Asian snake: the options stay as they are
+    expectAgreement(1);
+    QCOMPARE(selectedRow(), 12);
+    QCOMPARE(reports->count(), 5);
+}
+
+void tst_MainForm::clickingTheCheckedOptionMovesTheListAgain() {
+    clickEntry(9); // Летяща змия checks Азия
+    QCOMPARE(checkedOption(), 1);
+    QSignalSpy toggles(option(1), &QAbstractButton::toggled);
+    clickOption(1);
+    QCOMPARE(toggles.count(), 0); // the click changed no check state
+    QCOMPARE(selectedRow(), 14);
+    expectAgreement(1);
+    QCOMPARE(reports->count(), 2);
+}
+
+void tst_MainForm::ctrlClickCannotClearThePickedSnake() {
+    clickEntry(3);
+    clickEntry(3, Qt::ControlModifier);
+    QCOMPARE(selectedRow(), 3);
+    expectAgreement(0);
+    activate();
+    snakeList()->setFocus();
+    QTest::keyClick(snakeList(), Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(selectedRow(), 3);
+    QCOMPARE(reports->count(), 1);
+}
+
+void tst_MainForm::tabbingIntoTheListPicksNothing() {
+    activate();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), snakeList());
+    QCOMPARE(selectedRow(), -1);
+    QCOMPARE(checkedOption(), -1);
+    QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
+    QCOMPARE(reports->count(), 0);
+
+    QTest::keyClick(snakeList(), Qt::Key_Down); // the first arrow picks the first snake
+    QCOMPARE(selectedRow(), 0);
+    expectAgreement(4);
+    QCOMPARE(reports->count(), 1);
+}
+
+void tst_MainForm::movesThroughTheListByKeyboard_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Down") << 7 << int(Qt::Key_Down) << 8;
+    QTest::newRow("Down across continents") << 9 << int(Qt::Key_Down) << 10;
+    QTest::newRow("Up") << 1 << int(Qt::Key_Up) << 0;
+    QTest::newRow("Home") << 12 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << 2 << int(Qt::Key_End) << 18;
+    QTest::newRow("PageDown") << 0 << int(Qt::Key_PageDown) << -1;
+    QTest::newRow("PageUp") << 18 << int(Qt::Key_PageUp) << -1;
+}
+
+// Each key that moves the selection is one pick: its continent is checked and shown.
+void tst_MainForm::movesThroughTheListByKeyboard() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    activate();
+    clickEntry(from);
+    QCOMPARE(reports->count(), 1);
+    QTest::keyClick(snakeList(), static_cast<Qt::Key>(key));
+    const int row = selectedRow();
+    if (to >= 0) {
+        QCOMPARE(row, to);
+    } else {
+        QVERIFY(row != from && row >= 0);
+    }
+    expectAgreement(FromUtf8(velkora::Snakes[static_cast<std::size_t>(row)].Code).toInt());
+    QCOMPARE(reports->count(), 2);
+}
+
+void tst_MainForm::typeAheadFindsACyrillicName() {
+    activate();
+    clickEntry(0);
+    TypeText(snakeList(), QStringLiteral("Ма"));
+    QCOMPARE(selectedRow(), 10); // Мамба
+    expectAgreement(2);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    TypeText(snakeList(), QStringLiteral("Я"));
+    QCOMPARE(selectedRow(), 18);
+    expectAgreement(5);
+}
+
+void tst_MainForm::arrowsAndSpaceWorkInTheOptionGroup() {
+    activate();
+    clickOption(1);
+    QCOMPARE(reports->count(), 1);
+    option(1)->setFocus();
+    QTest::keyClick(option(1), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), option(2));
+    expectAgreement(2);
+    QCOMPARE(selectedRow(), 10);
+    QCOMPARE(reports->count(), 2);
+
+    clickEntry(1); // Бумсланг, also Африка
+    option(2)->setFocus();
+    QTest::keyClick(option(2), Qt::Key_Space); // Space on the checked option picks it again
+    QCOMPARE(selectedRow(), 10);
+    QCOMPARE(reports->count(), 4);
+
+    QTest::keyClick(option(2), Qt::Key_Up);
+    expectAgreement(1);
+    QCOMPARE(reports->count(), 5);
+}
+
+void tst_MainForm::followsTheTabOrder_data() {
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QStringList>("forward");
+    // The option group is one tab stop, at the checked option's place in the order (the
+    // first option's before any is checked); arrows move within it.
+    const QString text = QStringLiteral("Text1");
+    const QString list = QStringLiteral("List1(0)");
+    QTest::newRow("nothing checked") << -1 << QStringList{QStringLiteral("Option1(0)"), list, text};
+    QTest::newRow("Азия checked") << 1 << QStringList{QStringLiteral("Option1(1)"), list, text};
+    QTest::newRow("Евразия checked") << 3 << QStringList{QStringLiteral("Option1(3)"), list, text};
+    QTest::newRow("Европа checked") << 4 << QStringList{list, QStringLiteral("Option1(4)"), text};
+    QTest::newRow("Южна Америка checked")
+        << 5 << QStringList{list, QStringLiteral("Option1(5)"), text};
+}
+
+void tst_MainForm::followsTheTabOrder() {
+    QFETCH(int, checked);
+    QFETCH(QStringList, forward);
+    activate();
+    if (checked >= 0) {
+        form->CheckContinent(static_cast<std::int16_t>(checked));
+    }
+    text1()->setFocus();
+    const auto reportsBefore = reports->count();
+    const auto walk = [](Qt::Key key, int steps) {
+        QStringList visited;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        return visited;
+    };
+    QCOMPARE(walk(Qt::Key_Tab, int(forward.size())), forward);
+    QStringList backward(forward.rbegin() + 1, forward.rend());
+    backward << forward.last();
+    QCOMPARE(walk(Qt::Key_Backtab, int(forward.size())), backward);
+    QCOMPARE(reports->count(), reportsBefore); // moving the focus picks nothing
+}
+
+void tst_MainForm::assistiveToggleOfAnOptionPicksIt() {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(option(3));
+    QVERIFY(button != nullptr && button->actionInterface() != nullptr);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    QVERIFY(button->actionInterface()->actionNames().contains(toggle));
+    button->actionInterface()->doAction(toggle);
+    expectAgreement(3);
+    QCOMPARE(selectedRow(), 17);
+    QCOMPARE(reports->count(), 1);
+}
+
+void tst_MainForm::assistiveSelectionOfAnEntryPicksIt() {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(snakeList());
+    QVERIFY(list != nullptr && list->tableInterface() != nullptr);
+    QVERIFY(list->tableInterface()->selectRow(5)); // Източна псевдоная
+    QCOMPARE(selectedRow(), 5);
+    expectAgreement(0);
+    QCOMPARE(reports->count(), 1);
+    QVERIFY(list->tableInterface()->selectRow(17));
+    expectAgreement(3);
+    QCOMPARE(reports->count(), 2);
+}
+
+void tst_MainForm::namesItsControlsForAssistiveTechnology() {
+    const auto name = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(snakeList()), QStringLiteral("Вид отровна змия"));
+    QCOMPARE(name(control<QGroupBox>(QStringLiteral("Frame1"))), QStringLiteral("Континенти"));
+    QVERIFY(!name(text1()).isEmpty());
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(name(option(k)), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(snakeList());
+    QCOMPARE(list->tableInterface()->rowCount(), 19);
+    QCOMPARE(list->tableInterface()->cellAt(14, 0)->text(QAccessible::Name),
+             QStringLiteral("Очиларка -  Индийска кобра"));
+}
+
+void tst_MainForm::outputBoxRefusesInputButLetsTheCaretMove() {
+    activate();
+    QCOMPARE(QApplication::focusWidget(), text1());
+    QApplication::clipboard()->setText(QStringLiteral("вмъкнат текст"));
+    const QString before = text1()->toPlainText();
+    TypeText(text1(), QStringLiteral("abc Вж"));
+    QTest::keyClick(text1(), Qt::Key_Return);
+    QTest::keyClick(text1(), Qt::Key_Delete);
+    QTest::keyClick(text1(), Qt::Key_Backspace);
+    QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(text1(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(text1()->toPlainText(), before);
+    QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
+    QCOMPARE(reports->count(), 0);
+
+    QTest::keyClick(text1(), Qt::Key_Home, Qt::ControlModifier);
+    const int start = text1()->textCursor().position();
+    QTest::keyClick(text1(), Qt::Key_Down);
+    QVERIFY(text1()->textCursor().position() > start);
+    QTest::keyClick(text1(), Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(text1()->textCursor().hasSelection());
+}
+
+void tst_MainForm::placesEveryControlAtItsTwips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Label1(0)") << QStringLiteral("Label1(0)") << QRect(960, 0, 4095, 375);
+    QTest::newRow("Frame1") << QStringLiteral("Frame1") << QRect(120, 480, 2655, 2175);
+    for (int k = 0; k < 6; ++k) {
+        QTest::addRow("Option1(%d)", k)
+            << QStringLiteral("Option1(%1)").arg(k) << QRect(120, 300 + 300 * k, 2415, 300);
+    }
+    QTest::newRow("Label1(1)") << QStringLiteral("Label1(1)") << QRect(3120, 600, 3615, 375);
+    QTest::newRow("List1(0)") << QStringLiteral("List1(0)") << QRect(3120, 960, 3615, 1485);
+    QTest::newRow("Text1") << QStringLiteral("Text1") << QRect(120, 2760, 6735, 2295);
+    QTest::newRow("client") << QString() << QRect(0, 0, 6975, 5175);
+}
+
+void tst_MainForm::placesEveryControlAtItsTwips() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    if (form->logicalDpiX() != 96 || form->logicalDpiY() != 96) {
+        QSKIP("positions are given for 96 dpi");
+    }
+    QWidget* widget = name.isEmpty() ? form.get() : control<QWidget>(name);
+    const QRect actual = name.isEmpty() ? QRect(QPoint(0, 0), form->size()) : widget->geometry();
+    const QRect expected(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
+    QVERIFY2(near(actual.x(), expected.x()) && near(actual.y(), expected.y()) &&
+                 near(actual.width(), expected.width()) && near(actual.height(), expected.height()),
+             qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                            .arg(name)
+                            .arg(actual.x())
+                            .arg(actual.y())
+                            .arg(actual.width())
+                            .arg(actual.height())));
+}
+
+void tst_MainForm::paintsItsColours_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("window") << QString() << QColor(192, 192, 255);
+    QTest::newRow("Label1(0)") << QStringLiteral("Label1(0)") << QColor(255, 192, 128);
+    QTest::newRow("Label1(1)") << QStringLiteral("Label1(1)") << QColor(255, 192, 128);
+    for (int k = 0; k < 6; ++k) {
+        QTest::addRow("Option1(%d)", k)
+            << QStringLiteral("Option1(%1)").arg(k) << QColor(192, 64, 0);
+    }
+}
+
+// Sampled close to each control's top-right corner, away from its text.
+void tst_MainForm::paintsItsColours() {
+    QFETCH(QString, name);
+    QFETCH(QColor, colour);
+    const QImage shot = form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    QPoint at(3, 3);
+    if (!name.isEmpty()) {
+        QWidget* widget = control<QWidget>(name);
+        at = widget->mapTo(form.get(), QPoint(widget->width() - 3, 2));
+    }
+    const QColor actual = shot.pixelColor(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)));
+    QCOMPARE(actual.rgb(), colour.rgb());
+}
+
+void tst_MainForm::usesTimesNewRomanTwelvePoints() {
+    const QStringList metricCompatible{QStringLiteral("Times New Roman"),
+                                       QStringLiteral("Liberation Serif")};
+    const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                                     << option(0) << form.get();
+    for (QWidget* widget : controls) {
+        const QFontInfo info(widget->font());
+        QVERIFY2(metricCompatible.contains(info.family()),
+                 qPrintable(widget->objectName() + QStringLiteral(": ") + info.family()));
+        QCOMPARE(info.pointSize(), 12);
+        QCOMPARE(info.weight(), int(QFont::Normal));
+        QVERIFY(!info.italic());
+        QVERIFY(!info.underline());
+        QVERIFY(QFontMetrics(widget->font()).inFont(QChar(u'Ж')));
+    }
+}
+
+// Whatever the scale, every caption fits its control whole.
+void tst_MainForm::clipsNoText() {
+    for (int i = 0; i < 2; ++i) {
+        auto* label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        const QRect needed = label->fontMetrics().boundingRect(label->text());
+        QVERIFY2(needed.width() <= label->contentsRect().width() &&
+                     label->fontMetrics().height() <= label->contentsRect().height(),
+                 qPrintable(label->objectName()));
+    }
+    for (int k = 0; k < 6; ++k) {
+        QRadioButton* button = option(k);
+        QStyleOptionButton styleOption;
+        styleOption.initFrom(button);
+        styleOption.text = button->text();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, button);
+        const int needed = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(needed <= contents.width() && contents.right() < button->width(),
+                 qPrintable(button->text()));
+        QVERIFY2(button->fontMetrics().height() <= button->height(), qPrintable(button->text()));
+    }
+    QListWidget* list = snakeList();
+    for (int row = 0; row < list->count(); ++row) {
+        const int needed = list->fontMetrics().horizontalAdvance(list->item(row)->text());
+        QVERIFY2(needed <= list->viewport()->width(), qPrintable(list->item(row)->text()));
+    }
+    auto* frame = control<QGroupBox>(QStringLiteral("Frame1"));
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
+    QVERIFY(option(5)->geometry().bottom() < frame->height());
+}
+
+void tst_MainForm::savesAScreenshot() {
+    clickEntry(7);
+    const QString path = QDir::current().absoluteFilePath(
+        QStringLiteral("velkora-%1.png").arg(QGuiApplication::platformName()));
+    QVERIFY(form->grab().save(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+QTEST_MAIN(tst_MainForm)
+#include "tst_mainform.moc"
