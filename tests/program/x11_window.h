@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+struct _XDisplay; // Xlib's Display, kept out of this header
+
+namespace velkora::test {
+
+// A connection to the X server of $DISPLAY, enough to find a program's window by its caption
+// and ask it to close the way a window manager's close button does.
+class X11Display {
+public:
+    X11Display();
+    ~X11Display();
+    X11Display(const X11Display&) = delete;
+    X11Display& operator=(const X11Display&) = delete;
+
+    bool Connected() const { return display_ != nullptr; }
+    // The viewable top-level window whose UTF-8 caption is `caption`.
+    std::optional<unsigned long> WaitForWindow(const std::string& caption,
+                                               std::chrono::milliseconds timeout);
+    void RequestClose(unsigned long window);
+
+private:
+    std::optional<unsigned long> FindWindow(unsigned long parent, const std::string& caption);
+    std::string Caption(unsigned long window);
+
+    ::_XDisplay* display_ = nullptr;
+};
+
+} // namespace velkora::test
