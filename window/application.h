@@ -6,7 +6,7 @@
 
 namespace velkora {
 
-inline constexpr auto ApplicationId = "org.example.Velkora";
+inline constexpr auto ApplicationId = "org.example.velkora";
 
 // Builds the application object. Where no display can be reached, prints one line saying so
 // and ends the process with status 1, instead of Qt's abort.
