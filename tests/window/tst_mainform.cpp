@@ -1,6 +1,7 @@
 #include "core/catalogue.h"
 #include "core/continent_report.h"
 #include "core/headless_catalogue_view.h"
+#include "form_driver.h"
 #include "window/assignment_text.h"
 #include "window/main_form.h"
 
@@ -24,33 +25,7 @@
 
 using velkora::MainForm;
 
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The report the core builds for a continent, as the reference the window must show.
-std::string ReportOf(int continent) {
-    velkora::HeadlessCatalogueView reference;
-    velkora::ShowContinentSnakes(reference, static_cast<std::int16_t>(continent));
-    return reference.OutputText();
-}
-
-// QTest::keyClicks handles ASCII only; this sends each letter as a Cyrillic keyboard would.
-void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar letter : text) {
-        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, widget, key, QString(letter), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, key, QString(letter), Qt::NoModifier);
-    }
-}
-
-QString Shown(const std::string& text) {
-    return FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-} // namespace
+using namespace velkora::test;
 
 class tst_MainForm : public QObject {
     Q_OBJECT
@@ -95,72 +70,26 @@ private Q_SLOTS:
     void savesAScreenshot();
 
 private:
-    template <typename T> T* control(const QString& name) const {
-        T* found = form->findChild<T*>(name);
-        if (found == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return found;
-    }
-    QRadioButton* option(int k) const {
-        return control<QRadioButton>(QStringLiteral("Option1(%1)").arg(k));
-    }
-    QListWidget* snakeList() const { return control<QListWidget>(QStringLiteral("List1(0)")); }
-    QListWidget* codeList() const { return control<QListWidget>(QStringLiteral("List1(1)")); }
-    QPlainTextEdit* text1() const { return control<QPlainTextEdit>(QStringLiteral("Text1")); }
-    int checkedOption() const;
-    int selectedRow() const;
-    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void clickOption(int k);
     void activate();
     void expectAgreement(int continent);
 
     std::unique_ptr<MainForm> form;
+    std::unique_ptr<FormDriver> ui;
     std::unique_ptr<QSignalSpy> reports; // one textChanged per report
 };
 
 void tst_MainForm::init() {
     form = std::make_unique<MainForm>();
-    reports = std::make_unique<QSignalSpy>(text1(), &QPlainTextEdit::textChanged);
+    ui = std::make_unique<FormDriver>(*form);
+    reports = std::make_unique<QSignalSpy>(ui->text1(), &QPlainTextEdit::textChanged);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void tst_MainForm::cleanup() {
     reports.reset();
+    ui.reset();
     form.reset();
-}
-
-int tst_MainForm::checkedOption() const {
-    int checked = -1;
-    for (int k = 0; k < 6; ++k) {
-        if (option(k)->isChecked()) {
-            if (checked != -1) {
-                return -2; // more than one
-            }
-            checked = k;
-        }
-    }
-    return checked;
-}
-
-int tst_MainForm::selectedRow() const {
-    const auto rows = snakeList()->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().row() : (rows.isEmpty() ? -1 : -2);
-}
-
-void tst_MainForm::clickEntry(int row, Qt::KeyboardModifiers modifiers) {
-    QListWidget* list = snakeList();
-    list->scrollToItem(list->item(row));
-    const QRect rect = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
-}
-
-// Far from the circle and the caption: the whole coloured button takes the click.
-void tst_MainForm::clickOption(int k) {
-    QRadioButton* button = option(k);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(button->width() - 4, button->height() / 2));
 }
 
 // Bare X servers activate nothing on their own; keyboard input needs an active window.
@@ -170,25 +99,25 @@ void tst_MainForm::activate() {
 }
 
 void tst_MainForm::expectAgreement(int continent) {
-    QCOMPARE(checkedOption(), continent);
+    QCOMPARE(ui->checkedOption(), continent);
     QCOMPARE(form->OutputText(), ReportOf(continent));
-    QCOMPARE(text1()->toPlainText(), Shown(ReportOf(continent)));
-    const int row = selectedRow();
+    QCOMPARE(ui->text1()->toPlainText(), Shown(ReportOf(continent)));
+    const int row = ui->selectedRow();
     QVERIFY(row >= 0);
-    QCOMPARE(FromUtf8(velkora::Snakes[static_cast<std::size_t>(row)].Code).toInt(), continent);
+    QCOMPARE(ContinentOfRow(row), continent);
 }
 
 void tst_MainForm::startsWithTheAssignmentAndNothingPicked() {
     activate();
     QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
-    QCOMPARE(text1()->toPlainText(), Shown(std::string(velkora::AssignmentText)));
-    QVERIFY(!text1()->toPlainText().contains(u'\r'));
-    QCOMPARE(text1()->document()->blockCount(),
+    QCOMPARE(ui->text1()->toPlainText(), Shown(std::string(velkora::AssignmentText)));
+    QVERIFY(!ui->text1()->toPlainText().contains(u'\r'));
+    QCOMPARE(ui->text1()->document()->blockCount(),
              8); // seven lines and the empty one after the last break
-    QCOMPARE(checkedOption(), -1);
-    QCOMPARE(selectedRow(), -1);
-    QVERIFY(!snakeList()->currentIndex().isValid());
-    QCOMPARE(QApplication::focusWidget(), text1());
+    QCOMPARE(ui->checkedOption(), -1);
+    QCOMPARE(ui->selectedRow(), -1);
+    QVERIFY(!ui->snakeList()->currentIndex().isValid());
+    QCOMPARE(QApplication::focusWidget(), ui->text1());
     QVERIFY(!form->Controller().State().SnakeIndex.has_value());
     QVERIFY(!form->Controller().State().ContinentIndex.has_value());
     QCOMPARE(reports->count(), 0);
@@ -214,37 +143,37 @@ void tst_MainForm::isAFixedCentredWindowWithItsCaptionAndIcon() {
 }
 
 void tst_MainForm::fillsBothListsFromTheCatalogue() {
-    QCOMPARE(snakeList()->count(), 19);
-    QCOMPARE(codeList()->count(), 19);
-    QVERIFY(!snakeList()->isSortingEnabled());
+    QCOMPARE(ui->snakeList()->count(), 19);
+    QCOMPARE(ui->codeList()->count(), 19);
+    QVERIFY(!ui->snakeList()->isSortingEnabled());
     for (int p = 0; p < 19; ++p) {
         const auto& snake = velkora::Snakes[static_cast<std::size_t>(p)];
-        QCOMPARE(snakeList()->item(p)->text(), FromUtf8(snake.Name));
-        QCOMPARE(codeList()->item(p)->text(), FromUtf8(snake.Code));
+        QCOMPARE(ui->snakeList()->item(p)->text(), FromUtf8(snake.Name));
+        QCOMPARE(ui->codeList()->item(p)->text(), FromUtf8(snake.Code));
         QCOMPARE(form->SnakeName(static_cast<std::int16_t>(p)), std::string(snake.Name));
     }
     QCOMPARE(form->SnakeName(14), std::string("Очиларка -  Индийска кобра"));
     for (int k = 0; k < 6; ++k) {
-        QCOMPARE(option(k)->text(), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
+        QCOMPARE(ui->option(k)->text(), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
     }
 }
 
 void tst_MainForm::keepsTheCodeListHiddenUnfocusableAndUnannounced() {
     activate();
-    QVERIFY(!codeList()->isVisible());
-    QCOMPARE(codeList()->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!ui->codeList()->isVisible());
+    QCOMPARE(ui->codeList()->focusPolicy(), Qt::NoFocus);
     for (int i = 0; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != codeList());
+        QVERIFY(QApplication::focusWidget() != ui->codeList());
     }
-    QVERIFY(!codeList()->isVisible());
+    QVERIFY(!ui->codeList()->isVisible());
 
     QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(form.get())};
     int visited = 0;
     while (!pending.isEmpty()) {
         QAccessibleInterface* node = pending.takeLast();
         ++visited;
-        QVERIFY(node->object() != codeList());
+        QVERIFY(node->object() != ui->codeList());
         for (int i = 0; i < node->childCount(); ++i) {
             if (QAccessibleInterface* child = node->child(i)) {
                 pending.append(child);
@@ -301,15 +230,15 @@ void tst_MainForm::clickingAContinentShowsItsReport() {
     QFETCH(int, continent);
     QFETCH(QString, expected);
     QFETCH(int, lastRow);
-    clickOption(continent);
+    ui->clickOption(continent);
     QCOMPARE(FromUtf8(form->OutputText()), expected);
-    QCOMPARE(text1()->toPlainText(),
+    QCOMPARE(ui->text1()->toPlainText(),
              QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QCOMPARE(checkedOption(), continent);
-    QCOMPARE(selectedRow(), lastRow);
-    QCOMPARE(snakeList()->currentRow(), lastRow);
-    QVERIFY(snakeList()->viewport()->rect().intersects(
-        snakeList()->visualItemRect(snakeList()->item(lastRow))));
+    QCOMPARE(ui->checkedOption(), continent);
+    QCOMPARE(ui->selectedRow(), lastRow);
+    QCOMPARE(ui->snakeList()->currentRow(), lastRow);
+    QVERIFY(ui->snakeList()->viewport()->rect().intersects(
+        ui->snakeList()->visualItemRect(ui->snakeList()->item(lastRow))));
     QCOMPARE(reports->count(), 1);
 }
 
@@ -322,57 +251,57 @@ void tst_MainForm::clickingASnakeChecksItsContinent_data() {
 
 void tst_MainForm::clickingASnakeChecksItsContinent() {
     QFETCH(int, row);
-    clickEntry(row);
-    const int continent = FromUtf8(velkora::Snakes[static_cast<std::size_t>(row)].Code).toInt();
+    ui->clickEntry(row);
+    const int continent = ContinentOfRow(row);
     expectAgreement(continent);
-    QCOMPARE(selectedRow(), row); // the list stays on the snake the user picked
+    QCOMPARE(ui->selectedRow(), row); // the list stays on the snake the user picked
     QCOMPARE(reports->count(), 1);
 }
 
 void tst_MainForm::followsThePickSequenceByMouse() {
-    clickEntry(7); // Крайт
+    ui->clickEntry(7); // Крайт
     expectAgreement(1);
-    QCOMPARE(selectedRow(), 7);
+    QCOMPARE(ui->selectedRow(), 7);
     QCOMPARE(form->Controller().State().SnakeIndex, std::optional<std::int16_t>(14));
     QCOMPARE(reports->count(), 1);
 
-    clickOption(4); // Европа
+    ui->clickOption(4); // Европа
     expectAgreement(4);
-    QCOMPARE(selectedRow(), 15);
+    QCOMPARE(ui->selectedRow(), 15);
     QCOMPARE(reports->count(), 2);
 
-    clickEntry(8); // Кралска кобра
+    ui->clickEntry(8); // Кралска кобра
     expectAgreement(1);
-    clickOption(1); // Азия
-    QCOMPARE(selectedRow(), 14);
+    ui->clickOption(1); // Азия
+    QCOMPARE(ui->selectedRow(), 14);
     QCOMPARE(reports->count(), 4);
 
-    clickEntry(12); // another Asian snake: the options stay as they are
+    ui->clickEntry(12); // another Asian snake: the options stay as they are
     expectAgreement(1);
-    QCOMPARE(selectedRow(), 12);
+    QCOMPARE(ui->selectedRow(), 12);
     QCOMPARE(reports->count(), 5);
 }
 
 void tst_MainForm::clickingTheCheckedOptionMovesTheListAgain() {
-    clickEntry(9); // Летяща змия checks Азия
-    QCOMPARE(checkedOption(), 1);
-    QSignalSpy toggles(option(1), &QAbstractButton::toggled);
-    clickOption(1);
+    ui->clickEntry(9); // Летяща змия checks Азия
+    QCOMPARE(ui->checkedOption(), 1);
+    QSignalSpy toggles(ui->option(1), &QAbstractButton::toggled);
+    ui->clickOption(1);
     QCOMPARE(toggles.count(), 0); // the click changed no check state
-    QCOMPARE(selectedRow(), 14);
+    QCOMPARE(ui->selectedRow(), 14);
     expectAgreement(1);
     QCOMPARE(reports->count(), 2);
 }
 
 void tst_MainForm::ctrlClickCannotClearThePickedSnake() {
-    clickEntry(3);
-    clickEntry(3, Qt::ControlModifier);
-    QCOMPARE(selectedRow(), 3);
+    ui->clickEntry(3);
+    ui->clickEntry(3, Qt::ControlModifier);
+    QCOMPARE(ui->selectedRow(), 3);
     expectAgreement(0);
     activate();
-    snakeList()->setFocus();
-    QTest::keyClick(snakeList(), Qt::Key_Space, Qt::ControlModifier);
-    QCOMPARE(selectedRow(), 3);
+    ui->snakeList()->setFocus();
+    QTest::keyClick(ui->snakeList(), Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(ui->selectedRow(), 3);
     QCOMPARE(reports->count(), 1);
 }
 
@@ -381,14 +310,14 @@ void tst_MainForm::tabbingIntoTheListPicksNothing() {
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(QApplication::focusWidget(), snakeList());
-    QCOMPARE(selectedRow(), -1);
-    QCOMPARE(checkedOption(), -1);
+    QCOMPARE(QApplication::focusWidget(), ui->snakeList());
+    QCOMPARE(ui->selectedRow(), -1);
+    QCOMPARE(ui->checkedOption(), -1);
     QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
     QCOMPARE(reports->count(), 0);
 
-    QTest::keyClick(snakeList(), Qt::Key_Down); // the first arrow picks the first snake
-    QCOMPARE(selectedRow(), 0);
+    QTest::keyClick(ui->snakeList(), Qt::Key_Down); // the first arrow picks the first snake
+    QCOMPARE(ui->selectedRow(), 0);
     expectAgreement(4);
     QCOMPARE(reports->count(), 1);
 }
@@ -412,49 +341,49 @@ void tst_MainForm::movesThroughTheListByKeyboard() {
     QFETCH(int, key);
     QFETCH(int, to);
     activate();
-    clickEntry(from);
+    ui->clickEntry(from);
     QCOMPARE(reports->count(), 1);
-    QTest::keyClick(snakeList(), static_cast<Qt::Key>(key));
-    const int row = selectedRow();
+    QTest::keyClick(ui->snakeList(), static_cast<Qt::Key>(key));
+    const int row = ui->selectedRow();
     if (to >= 0) {
         QCOMPARE(row, to);
     } else {
         QVERIFY(row != from && row >= 0);
     }
-    expectAgreement(FromUtf8(velkora::Snakes[static_cast<std::size_t>(row)].Code).toInt());
+    expectAgreement(ContinentOfRow(row));
     QCOMPARE(reports->count(), 2);
 }
 
 void tst_MainForm::typeAheadFindsACyrillicName() {
     activate();
-    clickEntry(0);
-    TypeText(snakeList(), QStringLiteral("Ма"));
-    QCOMPARE(selectedRow(), 10); // Мамба
+    ui->clickEntry(0);
+    TypeText(ui->snakeList(), QStringLiteral("Ма"));
+    QCOMPARE(ui->selectedRow(), 10); // Мамба
     expectAgreement(2);
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    TypeText(snakeList(), QStringLiteral("Я"));
-    QCOMPARE(selectedRow(), 18);
+    TypeText(ui->snakeList(), QStringLiteral("Я"));
+    QCOMPARE(ui->selectedRow(), 18);
     expectAgreement(5);
 }
 
 void tst_MainForm::arrowsAndSpaceWorkInTheOptionGroup() {
     activate();
-    clickOption(1);
+    ui->clickOption(1);
     QCOMPARE(reports->count(), 1);
-    option(1)->setFocus();
-    QTest::keyClick(option(1), Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), option(2));
+    ui->option(1)->setFocus();
+    QTest::keyClick(ui->option(1), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), ui->option(2));
     expectAgreement(2);
-    QCOMPARE(selectedRow(), 10);
+    QCOMPARE(ui->selectedRow(), 10);
     QCOMPARE(reports->count(), 2);
 
-    clickEntry(1); // Бумсланг, also Африка
-    option(2)->setFocus();
-    QTest::keyClick(option(2), Qt::Key_Space); // Space on the checked option picks it again
-    QCOMPARE(selectedRow(), 10);
+    ui->clickEntry(1); // Бумсланг, also Африка
+    ui->option(2)->setFocus();
+    QTest::keyClick(ui->option(2), Qt::Key_Space); // Space on the checked option picks it again
+    QCOMPARE(ui->selectedRow(), 10);
     QCOMPARE(reports->count(), 4);
 
-    QTest::keyClick(option(2), Qt::Key_Up);
+    QTest::keyClick(ui->option(2), Qt::Key_Up);
     expectAgreement(1);
     QCOMPARE(reports->count(), 5);
 }
@@ -481,7 +410,7 @@ void tst_MainForm::followsTheTabOrder() {
     if (checked >= 0) {
         form->CheckContinent(static_cast<std::int16_t>(checked));
     }
-    text1()->setFocus();
+    ui->text1()->setFocus();
     const auto reportsBefore = reports->count();
     const auto walk = [](Qt::Key key, int steps) {
         QStringList visited;
@@ -499,21 +428,21 @@ void tst_MainForm::followsTheTabOrder() {
 }
 
 void tst_MainForm::assistiveToggleOfAnOptionPicksIt() {
-    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(option(3));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(ui->option(3));
     QVERIFY(button != nullptr && button->actionInterface() != nullptr);
     const QString toggle = QAccessibleActionInterface::toggleAction();
     QVERIFY(button->actionInterface()->actionNames().contains(toggle));
     button->actionInterface()->doAction(toggle);
     expectAgreement(3);
-    QCOMPARE(selectedRow(), 17);
+    QCOMPARE(ui->selectedRow(), 17);
     QCOMPARE(reports->count(), 1);
 }
 
 void tst_MainForm::assistiveSelectionOfAnEntryPicksIt() {
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(snakeList());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui->snakeList());
     QVERIFY(list != nullptr && list->tableInterface() != nullptr);
     QVERIFY(list->tableInterface()->selectRow(5)); // Източна псевдоная
-    QCOMPARE(selectedRow(), 5);
+    QCOMPARE(ui->selectedRow(), 5);
     expectAgreement(0);
     QCOMPARE(reports->count(), 1);
     QVERIFY(list->tableInterface()->selectRow(17));
@@ -525,13 +454,13 @@ void tst_MainForm::namesItsControlsForAssistiveTechnology() {
     const auto name = [](QObject* object) {
         return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
     };
-    QCOMPARE(name(snakeList()), QStringLiteral("Вид отровна змия"));
-    QCOMPARE(name(control<QGroupBox>(QStringLiteral("Frame1"))), QStringLiteral("Континенти"));
-    QVERIFY(!name(text1()).isEmpty());
+    QCOMPARE(name(ui->snakeList()), QStringLiteral("Вид отровна змия"));
+    QCOMPARE(name(ui->find<QGroupBox>(QStringLiteral("Frame1"))), QStringLiteral("Континенти"));
+    QVERIFY(!name(ui->text1()).isEmpty());
     for (int k = 0; k < 6; ++k) {
-        QCOMPARE(name(option(k)), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
+        QCOMPARE(name(ui->option(k)), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
     }
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(snakeList());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui->snakeList());
     QCOMPARE(list->tableInterface()->rowCount(), 19);
     QCOMPARE(list->tableInterface()->cellAt(14, 0)->text(QAccessible::Name),
              QStringLiteral("Очиларка -  Индийска кобра"));
@@ -539,25 +468,25 @@ void tst_MainForm::namesItsControlsForAssistiveTechnology() {
 
 void tst_MainForm::outputBoxRefusesInputButLetsTheCaretMove() {
     activate();
-    QCOMPARE(QApplication::focusWidget(), text1());
+    QCOMPARE(QApplication::focusWidget(), ui->text1());
     QApplication::clipboard()->setText(QStringLiteral("вмъкнат текст"));
-    const QString before = text1()->toPlainText();
-    TypeText(text1(), QStringLiteral("abc Вж"));
-    QTest::keyClick(text1(), Qt::Key_Return);
-    QTest::keyClick(text1(), Qt::Key_Delete);
-    QTest::keyClick(text1(), Qt::Key_Backspace);
-    QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(text1(), Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(text1()->toPlainText(), before);
+    const QString before = ui->text1()->toPlainText();
+    TypeText(ui->text1(), QStringLiteral("abc Вж"));
+    QTest::keyClick(ui->text1(), Qt::Key_Return);
+    QTest::keyClick(ui->text1(), Qt::Key_Delete);
+    QTest::keyClick(ui->text1(), Qt::Key_Backspace);
+    QTest::keyClick(ui->text1(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui->text1(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(ui->text1()->toPlainText(), before);
     QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
     QCOMPARE(reports->count(), 0);
 
-    QTest::keyClick(text1(), Qt::Key_Home, Qt::ControlModifier);
-    const int start = text1()->textCursor().position();
-    QTest::keyClick(text1(), Qt::Key_Down);
-    QVERIFY(text1()->textCursor().position() > start);
-    QTest::keyClick(text1(), Qt::Key_End, Qt::ShiftModifier);
-    QVERIFY(text1()->textCursor().hasSelection());
+    QTest::keyClick(ui->text1(), Qt::Key_Home, Qt::ControlModifier);
+    const int start = ui->text1()->textCursor().position();
+    QTest::keyClick(ui->text1(), Qt::Key_Down);
+    QVERIFY(ui->text1()->textCursor().position() > start);
+    QTest::keyClick(ui->text1(), Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(ui->text1()->textCursor().hasSelection());
 }
 
 void tst_MainForm::placesEveryControlAtItsTwips_data() {
@@ -581,7 +510,7 @@ void tst_MainForm::placesEveryControlAtItsTwips() {
     if (form->logicalDpiX() != 96 || form->logicalDpiY() != 96) {
         QSKIP("positions are given for 96 dpi");
     }
-    QWidget* widget = name.isEmpty() ? form.get() : control<QWidget>(name);
+    QWidget* widget = name.isEmpty() ? form.get() : ui->find<QWidget>(name);
     const QRect actual = name.isEmpty() ? QRect(QPoint(0, 0), form->size()) : widget->geometry();
     const QRect expected(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
     const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
@@ -615,7 +544,7 @@ void tst_MainForm::paintsItsColours() {
     const qreal ratio = shot.devicePixelRatio();
     QPoint at(3, 3);
     if (!name.isEmpty()) {
-        QWidget* widget = control<QWidget>(name);
+        QWidget* widget = ui->find<QWidget>(name);
         at = widget->mapTo(form.get(), QPoint(widget->width() - 3, 2));
     }
     const QColor actual = shot.pixelColor(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)));
@@ -626,7 +555,7 @@ void tst_MainForm::usesTimesNewRomanTwelvePoints() {
     const QStringList metricCompatible{QStringLiteral("Times New Roman"),
                                        QStringLiteral("Liberation Serif")};
     const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
-                                     << option(0) << form.get();
+                                     << ui->option(0) << form.get();
     for (QWidget* widget : controls) {
         const QFontInfo info(widget->font());
         QVERIFY2(metricCompatible.contains(info.family()),
@@ -642,14 +571,14 @@ void tst_MainForm::usesTimesNewRomanTwelvePoints() {
 // Whatever the scale, every caption fits its control whole.
 void tst_MainForm::clipsNoText() {
     for (int i = 0; i < 2; ++i) {
-        auto* label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        auto* label = ui->find<QLabel>(QStringLiteral("Label1(%1)").arg(i));
         const QRect needed = label->fontMetrics().boundingRect(label->text());
         QVERIFY2(needed.width() <= label->contentsRect().width() &&
                      label->fontMetrics().height() <= label->contentsRect().height(),
                  qPrintable(label->objectName()));
     }
     for (int k = 0; k < 6; ++k) {
-        QRadioButton* button = option(k);
+        QRadioButton* button = ui->option(k);
         QStyleOptionButton styleOption;
         styleOption.initFrom(button);
         styleOption.text = button->text();
@@ -660,18 +589,18 @@ void tst_MainForm::clipsNoText() {
                  qPrintable(button->text()));
         QVERIFY2(button->fontMetrics().height() <= button->height(), qPrintable(button->text()));
     }
-    QListWidget* list = snakeList();
+    QListWidget* list = ui->snakeList();
     for (int row = 0; row < list->count(); ++row) {
         const int needed = list->fontMetrics().horizontalAdvance(list->item(row)->text());
         QVERIFY2(needed <= list->viewport()->width(), qPrintable(list->item(row)->text()));
     }
-    auto* frame = control<QGroupBox>(QStringLiteral("Frame1"));
+    auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
     QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
-    QVERIFY(option(5)->geometry().bottom() < frame->height());
+    QVERIFY(ui->option(5)->geometry().bottom() < frame->height());
 }
 
 void tst_MainForm::savesAScreenshot() {
-    clickEntry(7);
+    ui->clickEntry(7);
     const QString path = QDir::current().absoluteFilePath(
         QStringLiteral("velkora-%1.png").arg(QGuiApplication::platformName()));
     QVERIFY(form->grab().save(path));

@@ -1,0 +1,96 @@
+#include "form_driver.h"
+
+#include "core/catalogue.h"
+#include "core/code_value.h"
+#include "core/continent_report.h"
+#include "core/headless_catalogue_view.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace velkora::test {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ReportOf(int continent) {
+    HeadlessCatalogueView reference;
+    ShowContinentSnakes(reference, static_cast<std::int16_t>(continent));
+    return reference.OutputText();
+}
+
+QString Shown(const std::string& text) {
+    return FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+int ContinentOfRow(int row) {
+    return static_cast<int>(CodeValue(Snakes.at(static_cast<std::size_t>(row)).Code));
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar letter : text) {
+        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(letter), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(letter), Qt::NoModifier);
+    }
+}
+
+QWidget* FormDriver::control(const QString& name) const {
+    QWidget* found = form_.findChild<QWidget*>(name);
+    if (found == nullptr) {
+        qFatal("no control %s", qPrintable(name));
+    }
+    return found;
+}
+
+QRadioButton* FormDriver::option(int k) const {
+    return qobject_cast<QRadioButton*>(control(QStringLiteral("Option1(%1)").arg(k)));
+}
+
+QListWidget* FormDriver::snakeList() const {
+    return qobject_cast<QListWidget*>(control(QStringLiteral("List1(0)")));
+}
+
+QListWidget* FormDriver::codeList() const {
+    return qobject_cast<QListWidget*>(control(QStringLiteral("List1(1)")));
+}
+
+QPlainTextEdit* FormDriver::text1() const {
+    return qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Text1")));
+}
+
+int FormDriver::checkedOption() const {
+    int checked = -1;
+    for (int k = 0; k < 6; ++k) {
+        if (option(k)->isChecked()) {
+            if (checked != -1) {
+                return -2;
+            }
+            checked = k;
+        }
+    }
+    return checked;
+}
+
+int FormDriver::selectedRow() const {
+    const auto rows = snakeList()->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : (rows.isEmpty() ? -1 : -2);
+}
+
+void FormDriver::clickEntry(int row, Qt::KeyboardModifiers modifiers) const {
+    QListWidget* list = snakeList();
+    list->scrollToItem(list->item(row));
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+void FormDriver::clickOption(int k) const {
+    QRadioButton* button = option(k);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(button->width() - 4, button->height() / 2));
+}
+
+} // namespace velkora::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "window/main_form.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QWidget;
+
+namespace velkora::test {
+
+QString FromUtf8(std::string_view text);
+// The report the core builds for a continent: the reference the window must show.
+std::string ReportOf(int continent);
+// A text as the box shows it: line breaks without their CR.
+QString Shown(const std::string& text);
+// The continent whose code the list entry carries.
+int ContinentOfRow(int row);
+// QTest::keyClicks handles ASCII only; this sends each letter as a Cyrillic keyboard would.
+void TypeText(QWidget* widget, const QString& text);
+
+// Finds a MainForm's controls by their object names and uses them as a user would.
+class FormDriver {
+public:
+    explicit FormDriver(MainForm& form)
+        : form_(form) {}
+
+    QWidget* control(const QString& name) const;
+    template <typename T> T* find(const QString& name) const {
+        return qobject_cast<T*>(control(name));
+    }
+    QRadioButton* option(int k) const;
+    QListWidget* snakeList() const;
+    QListWidget* codeList() const;
+    QPlainTextEdit* text1() const;
+
+    // The one checked option, -1 for none, -2 for more than one.
+    int checkedOption() const;
+    // The one selected entry, -1 for none, -2 for more than one.
+    int selectedRow() const;
+
+    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // Far from the circle and the caption: the whole coloured button takes the click.
+    void clickOption(int k) const;
+
+private:
+    MainForm& form_;
+};
+
+} // namespace velkora::test
