@@ -72,6 +72,9 @@ MainForm::MainForm(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/velkora-32.png")));
     QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal, false);
     font.setUnderline(false);
+    // Cyrillic and Latin need no OpenType shaping; without it each report lays out in a
+    // fraction of the time.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     setFont(font);
     SetBackground(this, WindowColour);
 

@@ -8,6 +8,9 @@ SnakeList::SnakeList(QWidget* parent)
     : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    // Every entry is one line in one font; otherwise each move of the selection measures
+    // all of them again.
+    setUniformItemSizes(true);
 }
 
 QItemSelectionModel::SelectionFlags SnakeList::selectionCommand(const QModelIndex& index,
