@@ -22,7 +22,11 @@ void Fill(QWidget* widget, const QColor& colour) {
 std::unique_ptr<QWidget> MakeBareWindow() {
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Bare window  Велкора"));
-    window->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+    // The same two rendering settings as the form, so that the comparison shows what the form
+    // itself adds.
+    QFont font(QStringLiteral("Times New Roman"), 12);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    window->setFont(font);
     Fill(window.get(), QColor(192, 192, 255));
     window->setFixedSize(465, 345);
 
@@ -48,6 +52,7 @@ std::unique_ptr<QWidget> MakeBareWindow() {
 
     auto* names = new QListWidget(window.get());
     names->setGeometry(208, 64, 241, 99);
+    names->setUniformItemSizes(true);
     names->addItems({QStringLiteral("Аспида"), QStringLiteral("Бумсланг"),
                      QStringLiteral("Бунгароиден хоплоцефал"), QStringLiteral("Демансии"),
                      QStringLiteral("Златна змия"), QStringLiteral("Източна псевдоная"),

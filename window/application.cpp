@@ -1,6 +1,7 @@
 #include "window/application.h"
 
-#include <QIcon>
+#include "window/program_icon.h"
+
 #include <QList>
 
 #include <cstdio>
@@ -53,7 +54,8 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     }
 
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velkora-32.png")));
+    // Decoded once here; every window without an icon of its own shows the application's.
+    QGuiApplication::setWindowIcon(ProgramIcon());
     return application;
 }
 

@@ -69,7 +69,6 @@ MainForm::MainForm(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("https://velkora.example.org  Велкора"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velkora-32.png")));
     QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal, false);
     font.setUnderline(false);
     // Cyrillic and Latin need no OpenType shaping; without it each report lays out in a

@@ -68,10 +68,12 @@ protected:
     ScratchHome home;
 };
 
-TEST_F(ProgramOnXServer, ShowsItsCaptionAndEndsWithStatusZeroWhenClosed) {
+TEST_F(ProgramOnXServer, ShowsItsCaptionAndIconAndEndsWithStatusZeroWhenClosed) {
     ChildProcess program(Program(), home.Environment());
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
+    const auto icons = display.IconSizes(*window);
+    EXPECT_NE(std::find(icons.begin(), icons.end(), std::pair<long, long>(32, 32)), icons.end());
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
     EXPECT_EQ(home.Written(), std::vector<std::string>{});

@@ -87,3 +87,33 @@ void X11Display::RequestClose(unsigned long window) {
 }
 
 } // namespace velkora::test
+
+namespace velkora::test {
+
+std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
+    const Atom netWmIcon = XInternAtom(display_, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::pair<long, long>> sizes;
+    if (XGetWindowProperty(display_, window, netWmIcon, 0, 1 << 20, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs: width, height, then width × height pixels.
+        const auto* items = reinterpret_cast<const long*>(data);
+        for (unsigned long at = 0; at + 2 <= count;) {
+            const long width = items[at];
+            const long height = items[at + 1];
+            sizes.emplace_back(width, height);
+            at += 2 + static_cast<unsigned long>(width * height);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return sizes;
+}
+
+} // namespace velkora::test

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct _XDisplay; // Xlib's Display, kept out of this header
 
@@ -22,6 +24,8 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::string& caption,
                                                std::chrono::milliseconds timeout);
     void RequestClose(unsigned long window);
+    // The sizes of the icons that the window offers the desktop (_NET_WM_ICON).
+    std::vector<std::pair<long, long>> IconSizes(unsigned long window);
 
 private:
     std::optional<unsigned long> FindWindow(unsigned long parent, const std::string& caption);

@@ -4,6 +4,7 @@
 #include "form_driver.h"
 #include "window/assignment_text.h"
 #include "window/main_form.h"
+#include "window/program_icon.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -35,7 +36,8 @@ private Q_SLOTS:
     void cleanup();
 
     void startsWithTheAssignmentAndNothingPicked();
-    void isAFixedCentredWindowWithItsCaptionAndIcon();
+    void isAFixedCentredWindowWithItsCaption();
+    void hasAHamburgerIconIn256Colours();
     void fillsBothListsFromTheCatalogue();
     void keepsTheCodeListHiddenUnfocusableAndUnannounced();
 
@@ -123,7 +125,7 @@ void tst_MainForm::startsWithTheAssignmentAndNothingPicked() {
     QCOMPARE(reports->count(), 0);
 }
 
-void tst_MainForm::isAFixedCentredWindowWithItsCaptionAndIcon() {
+void tst_MainForm::isAFixedCentredWindowWithItsCaption() {
     QCOMPARE(form->windowTitle(), QStringLiteral("https://velkora.example.org  Велкора"));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     const Qt::WindowFlags flags = form->windowFlags();
@@ -136,10 +138,19 @@ void tst_MainForm::isAFixedCentredWindowWithItsCaptionAndIcon() {
     QVERIFY2(qAbs(offset.x()) <= 4, qPrintable(QString::number(offset.x())));
     // A window manager's title bar may push the client area down by its height.
     QVERIFY2(offset.y() >= -4 && offset.y() <= 40, qPrintable(QString::number(offset.y())));
-    const QIcon icon = form->windowIcon();
+    // The window shows the application's icon, which the program sets once at start.
+    QVERIFY(form->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+}
+
+void tst_MainForm::hasAHamburgerIconIn256Colours() {
+    const QIcon icon = velkora::ProgramIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
-    QVERIFY(icon.pixmap(32, 32).toImage().pixelColor(16, 20).alpha() > 0);
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    const QImage picture(QStringLiteral(":/icons/velkora-32.png"));
+    QCOMPARE(picture.format(), QImage::Format_Indexed8);
+    QVERIFY(picture.colorCount() <= 256);
+    QVERIFY(picture.pixelColor(16, 20).alpha() > 0); // the patty
+    QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);   // a transparent corner
 }
 
 void tst_MainForm::fillsBothListsFromTheCatalogue() {
