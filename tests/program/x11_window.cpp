@@ -16,24 +16,36 @@ X11Display::~X11Display() {
     }
 }
 
-std::string X11Display::Caption(unsigned long window) {
-    const Atom netWmName = XInternAtom(display_, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    Atom type = None;
+namespace {
+
+// A window property's items: bytes for 8-bit formats, longs for 32-bit ones, as Xlib hands
+// them over.
+template <typename Item>
+std::vector<Item> ReadProperty(Display* display, Window window, const char* name, Atom type) {
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::string caption;
-    if (XGetWindowProperty(display_, window, netWmName, 0, 1024, False, utf8, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        caption.assign(reinterpret_cast<const char*>(data), count);
+    std::vector<Item> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1L << 20, False,
+                           type, &actualType, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == (sizeof(Item) == 1 ? 8 : 32)) {
+        const auto* first = reinterpret_cast<const Item*>(data);
+        items.assign(first, first + count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return caption;
+    return items;
+}
+
+} // namespace
+
+std::string X11Display::Caption(unsigned long window) {
+    const auto bytes = ReadProperty<char>(display_, window, "_NET_WM_NAME",
+                                          XInternAtom(display_, "UTF8_STRING", False));
+    return {bytes.begin(), bytes.end()};
 }
 
 std::optional<unsigned long> X11Display::FindWindow(unsigned long parent,
@@ -86,32 +98,13 @@ void X11Display::RequestClose(unsigned long window) {
     XFlush(display_);
 }
 
-} // namespace velkora::test
-
-namespace velkora::test {
-
 std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
-    const Atom netWmIcon = XInternAtom(display_, "_NET_WM_ICON", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
+    // Width, height, then width × height pixels, for each size.
+    const auto items = ReadProperty<long>(display_, window, "_NET_WM_ICON", XA_CARDINAL);
     std::vector<std::pair<long, long>> sizes;
-    if (XGetWindowProperty(display_, window, netWmIcon, 0, 1 << 20, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32) {
-        // Xlib hands 32-bit items over as longs: width, height, then width × height pixels.
-        const auto* items = reinterpret_cast<const long*>(data);
-        for (unsigned long at = 0; at + 2 <= count;) {
-            const long width = items[at];
-            const long height = items[at + 1];
-            sizes.emplace_back(width, height);
-            at += 2 + static_cast<unsigned long>(width * height);
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
+    for (std::size_t at = 0; at + 2 <= items.size();) {
+        sizes.emplace_back(items[at], items[at + 1]);
+        at += 2 + static_cast<std::size_t>(items[at] * items[at + 1]);
     }
     return sizes;
 }
