@@ -612,8 +612,10 @@ void tst_MainForm::clipsNoText() {
 
 void tst_MainForm::savesAScreenshot() {
     ui->clickEntry(7);
-    const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(
-        QStringLiteral("velkora-%1.png").arg(QGuiApplication::platformName()));
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath())
+            .absoluteFilePath(
+                QStringLiteral("velkora-%1.png").arg(QGuiApplication::platformName()));
     QVERIFY(form->grab().save(path));
     qInfo("screenshot: %s", qPrintable(path));
 }
