@@ -1,6 +1,7 @@
 // Pick latency and start-up cost of the real window on the offscreen platform, beside the same
 // picks over the headless view and the same start-up of a bare window.
 #include "bare_window.h"
+#include "form_driver.h"
 
 #include "core/headless_catalogue_view.h"
 #include "core/selection_controller.h"
@@ -23,27 +24,6 @@
 
 namespace {
 
-QRadioButton* Option(QWidget& form, int k) {
-    return form.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(k));
-}
-
-QListWidget* SnakeList(QWidget& form) {
-    return form.findChild<QListWidget*>(QStringLiteral("List1(0)"));
-}
-
-void ClickOption(QWidget& form, int k) {
-    QRadioButton* button = Option(form, k);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(button->width() - 4, button->height() / 2));
-}
-
-void ClickEntry(QWidget& form, int row) {
-    QListWidget* list = SnakeList(form);
-    list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row)).center());
-}
-
 struct ShownForm {
     ShownForm() {
         form.show();
@@ -58,10 +38,11 @@ struct ShownForm {
 // "frame", also the paint that follows.
 void BM_WindowContinentPick(benchmark::State& state) {
     ShownForm shown;
+    const velkora::test::FormDriver ui(shown.form);
     const bool frame = state.range(0) != 0;
     int k = 0;
     for (auto _ : state) {
-        ClickOption(shown.form, k);
+        ui.clickOption(k);
         if (frame) {
             QCoreApplication::processEvents();
         }
@@ -73,10 +54,11 @@ BENCHMARK(BM_WindowContinentPick)->ArgName("frame")->Arg(0)->Arg(1)->Unit(benchm
 
 void BM_WindowSnakePick(benchmark::State& state) {
     ShownForm shown;
+    const velkora::test::FormDriver ui(shown.form);
     const bool frame = state.range(0) != 0;
     int row = 0;
     for (auto _ : state) {
-        ClickEntry(shown.form, row);
+        ui.clickEntry(row);
         if (frame) {
             QCoreApplication::processEvents();
         }
@@ -109,7 +91,7 @@ BENCHMARK(BM_WindowContinentPickHandler)->Unit(benchmark::kMicrosecond);
 // runs the handler.
 void BM_WindowSnakePickHandler(benchmark::State& state) {
     ShownForm shown;
-    QListWidget* list = SnakeList(shown.form);
+    QListWidget* list = velkora::test::FormDriver(shown.form).snakeList();
     int row = 0;
     for (auto _ : state) {
         list->selectionModel()->select(list->model()->index(row, 0),
@@ -205,11 +187,12 @@ long ResidentKilobytes() {
 // thousand.
 void BM_ResidentMemoryOver100000Picks(benchmark::State& state) {
     ShownForm shown;
-    const auto pick = [&shown](int i) {
+    const velkora::test::FormDriver ui(shown.form);
+    const auto pick = [&ui](int i) {
         if (i % 2 == 0) {
-            ClickOption(shown.form, (i / 2) % 6);
+            ui.clickOption((i / 2) % 6);
         } else {
-            ClickEntry(shown.form, (i * 7) % 19);
+            ui.clickEntry((i * 7) % 19);
         }
         if (i % 64 == 0) {
             QCoreApplication::processEvents();
