@@ -69,6 +69,7 @@ private Q_SLOTS:
     void paintsItsColours();
     void usesTimesNewRomanTwelvePoints();
     void clipsNoText();
+    void scalesAsAWhole();
     void savesAScreenshot();
 
 private:
@@ -608,6 +609,18 @@ void tst_MainForm::clipsNoText() {
     auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
     QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
     QVERIFY(ui->option(5)->geometry().bottom() < frame->height());
+}
+
+// Runs at a scaled screen say which factor to expect; the window's geometry in device-
+// independent pixels stays the same while the picture grows by that factor.
+void tst_MainForm::scalesAsAWhole() {
+    bool given = false;
+    const qreal expected = qEnvironmentVariable("VELKORA_EXPECT_SCALE").toDouble(&given);
+    const qreal scale = given ? expected : 1.0;
+    QCOMPARE(form->devicePixelRatioF(), scale);
+    QCOMPARE(form->size(), QSize(465, 345));
+    const QPixmap picture = form->grab();
+    QCOMPARE(picture.size(), QSize(qRound(465 * scale), qRound(345 * scale)));
 }
 
 void tst_MainForm::savesAScreenshot() {
