@@ -625,10 +625,10 @@ void tst_MainForm::scalesAsAWhole() {
 
 void tst_MainForm::savesAScreenshot() {
     ui->clickEntry(7);
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath())
-            .absoluteFilePath(
-                QStringLiteral("velkora-%1.png").arg(QGuiApplication::platformName()));
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath(QStringLiteral("velkora-%1-%2x.png")
+                                                   .arg(QGuiApplication::platformName())
+                                                   .arg(form->devicePixelRatioF()));
     QVERIFY(form->grab().save(path));
     qInfo("screenshot: %s", qPrintable(path));
 }
