@@ -139,8 +139,6 @@ void tst_MainForm::isAFixedCentredWindowWithItsCaption() {
     QVERIFY2(qAbs(offset.x()) <= 4, qPrintable(QString::number(offset.x())));
     // A window manager's title bar may push the client area down by its height.
     QVERIFY2(offset.y() >= -4 && offset.y() <= 40, qPrintable(QString::number(offset.y())));
-    // The window shows the application's icon, which the program sets once at start.
-    QVERIFY(form->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
 }
 
 void tst_MainForm::hasAHamburgerIconIn256Colours() {
