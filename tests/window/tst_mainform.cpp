@@ -115,8 +115,8 @@ void tst_MainForm::startsWithTheAssignmentAndNothingPicked() {
     QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
     QCOMPARE(ui->text1()->toPlainText(), Shown(std::string(velkora::AssignmentText)));
     QVERIFY(!ui->text1()->toPlainText().contains(u'\r'));
-    QCOMPARE(ui->text1()->document()->blockCount(),
-             8); // seven lines and the empty one after the last break
+    // Seven lines, and the empty one after the last break.
+    QCOMPARE(ui->text1()->document()->blockCount(), 8);
     QCOMPARE(ui->checkedOption(), -1);
     QCOMPARE(ui->selectedRow(), -1);
     QVERIFY(!ui->snakeList()->currentIndex().isValid());
