@@ -183,8 +183,8 @@ long ResidentKilobytes() {
     return -1;
 }
 
-// Memory after 100 000 picks, alternating continents and snakes, against after the first
-// thousand.
+// Memory after 100 000 picks, alternating continents and snakes, against after a warm-up of
+// 10 000, by which the toolkit's glyph and pixmap caches have settled.
 void BM_ResidentMemoryOver100000Picks(benchmark::State& state) {
     ShownForm shown;
     const velkora::test::FormDriver ui(shown.form);
@@ -199,7 +199,7 @@ void BM_ResidentMemoryOver100000Picks(benchmark::State& state) {
         }
     };
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 10000; ++i) {
             pick(i);
         }
         const long before = ResidentKilobytes();
