@@ -86,9 +86,6 @@ void tst_Soak::keepsThePickersInAgreement() {
             const QString letter = Letters.at(below(static_cast<std::size_t>(Letters.size())));
             QWidget* target = QApplication::focusWidget();
             what = QStringLiteral("letter %1 on %2").arg(letter, target->objectName());
-            // Each letter starts a search of its own, as after a pause, so that a replay does
-            // not depend on how fast the letters came.
-            ui.snakeList()->keyboardSearch(QString());
             TypeText(target, letter);
             break;
         }
