@@ -1,6 +1,7 @@
 #include "bare_window.h"
 
 #include "window/assignment_text.h"
+#include "window/utf8.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -70,8 +71,7 @@ std::unique_ptr<QWidget> MakeBareWindow() {
     auto* text = new QPlainTextEdit(window.get());
     text->setGeometry(8, 184, 449, 153);
     text->setReadOnly(true);
-    text->setPlainText(QString::fromUtf8(velkora::AssignmentText.data(),
-                                         static_cast<qsizetype>(velkora::AssignmentText.size()))
+    text->setPlainText(velkora::ToQt(velkora::AssignmentText)
                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return window;
 }

@@ -5,6 +5,7 @@
 #include "window/continent_option.h"
 #include "window/snake_list.h"
 #include "window/twips.h"
+#include "window/utf8.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,14 +33,6 @@ constexpr TwipRect Text1Twips = {120, 2760, 6735, 2295};
 // In the frame's coordinates.
 constexpr TwipRect Option1Twips(int k) {
     return {120, 300 + 300 * k, 2415, 300};
-}
-
-QString ToQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToStd(const QString& text) {
-    return text.toStdString();
 }
 
 void SetBackground(QWidget* widget, const QColor& colour) {

@@ -12,10 +12,6 @@
 
 namespace velkora::test {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string ReportOf(int continent) {
     HeadlessCatalogueView reference;
     ShowContinentSnakes(reference, static_cast<std::int16_t>(continent));
@@ -23,7 +19,7 @@ std::string ReportOf(int continent) {
 }
 
 QString Shown(const std::string& text) {
-    return FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 int ContinentOfRow(int row) {

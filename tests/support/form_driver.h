@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/main_form.h"
+#include "window/utf8.h"
 
 #include <QString>
 
@@ -14,7 +15,6 @@ class QWidget;
 
 namespace velkora::test {
 
-QString FromUtf8(std::string_view text);
 // The report the core builds for a continent: the reference the window must show.
 std::string ReportOf(int continent);
 // A text as the box shows it: line breaks without their CR.

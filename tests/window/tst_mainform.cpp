@@ -158,13 +158,14 @@ void tst_MainForm::fillsBothListsFromTheCatalogue() {
     QVERIFY(!ui->snakeList()->isSortingEnabled());
     for (int p = 0; p < 19; ++p) {
         const auto& snake = velkora::Snakes[static_cast<std::size_t>(p)];
-        QCOMPARE(ui->snakeList()->item(p)->text(), FromUtf8(snake.Name));
-        QCOMPARE(ui->codeList()->item(p)->text(), FromUtf8(snake.Code));
+        QCOMPARE(ui->snakeList()->item(p)->text(), velkora::ToQt(snake.Name));
+        QCOMPARE(ui->codeList()->item(p)->text(), velkora::ToQt(snake.Code));
         QCOMPARE(form->SnakeName(static_cast<std::int16_t>(p)), std::string(snake.Name));
     }
     QCOMPARE(form->SnakeName(14), std::string("Очиларка -  Индийска кобра"));
     for (int k = 0; k < 6; ++k) {
-        QCOMPARE(ui->option(k)->text(), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
+        QCOMPARE(ui->option(k)->text(),
+                 velkora::ToQt(velkora::Continents[static_cast<std::size_t>(k)]));
     }
 }
 
@@ -241,7 +242,7 @@ void tst_MainForm::clickingAContinentShowsItsReport() {
     QFETCH(QString, expected);
     QFETCH(int, lastRow);
     ui->clickOption(continent);
-    QCOMPARE(FromUtf8(form->OutputText()), expected);
+    QCOMPARE(velkora::ToQt(form->OutputText()), expected);
     QCOMPARE(ui->text1()->toPlainText(),
              QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(ui->checkedOption(), continent);
@@ -468,7 +469,8 @@ void tst_MainForm::namesItsControlsForAssistiveTechnology() {
     QCOMPARE(name(ui->find<QGroupBox>(QStringLiteral("Frame1"))), QStringLiteral("Континенти"));
     QVERIFY(!name(ui->text1()).isEmpty());
     for (int k = 0; k < 6; ++k) {
-        QCOMPARE(name(ui->option(k)), FromUtf8(velkora::Continents[static_cast<std::size_t>(k)]));
+        QCOMPARE(name(ui->option(k)),
+                 velkora::ToQt(velkora::Continents[static_cast<std::size_t>(k)]));
     }
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui->snakeList());
     QCOMPARE(list->tableInterface()->rowCount(), 19);
