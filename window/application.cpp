@@ -1,6 +1,9 @@
 #include "window/application.h"
 
+#include "window/platform_choice.h"
 #include "window/program_icon.h"
+#include "window/startup_failure.h"
+#include "window/window_font.h"
 
 #include <QList>
 
@@ -21,17 +24,24 @@ struct HeldMessage {
     QString text;
 };
 
-QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage>* heldMessages = nullptr;
 
-// While the platform plugin starts, its complaints are held back: they are noise when the
-// real problem is a missing display, and are passed on when it starts after all.
+QString Environment(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+// While the platform plugin starts, its messages are held back: if it fails they are read
+// for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fputs("velkora: cannot open a window: no X11 or Wayland display could be reached "
-                   "(is DISPLAY or WAYLAND_DISPLAY set?)\n",
-                   stderr);
+        QList<StartupMessage> messages;
+        for (const HeldMessage& held : *heldMessages) {
+            messages.append({QString::fromUtf8(held.category), held.text});
+        }
+        const QString line = DescribeStartupFailure(messages, text, Environment) + u'\n';
+        std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
+        // Not abort(): a missing display is not a crash, and leaves no core dump.
         std::_Exit(1);
     }
     heldMessages->append(
@@ -41,9 +51,11 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 } // namespace
 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
+    PreferPlatformWithDecorations(argc, argv);
+
     QList<HeldMessage> held;
     heldMessages = &held;
-    previousHandler = qInstallMessageHandler(HoldWhileStarting);
+    const QtMessageHandler previousHandler = qInstallMessageHandler(HoldWhileStarting);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previousHandler);
     heldMessages = nullptr;
@@ -53,9 +65,11 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
         qt_message_output(message.type, context, message.text);
     }
 
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELKORA_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     // Decoded once here; every window without an icon of its own shows the application's.
     QGuiApplication::setWindowIcon(ProgramIcon());
+    AddSerifFallbacks();
     return application;
 }
 

@@ -1,7 +1,11 @@
 #include "window/application.h"
+#include "window/command_line.h"
 #include "window/main_form.h"
 
 int main(int argc, char* argv[]) {
+    if (const auto status = velkora::AnswerCommandLine(argc, argv)) {
+        return *status;
+    }
     const auto application = velkora::CreateApplication(argc, argv);
     velkora::MainForm form;
     form.show();

@@ -1,11 +1,15 @@
 #include "window/main_form.h"
 
 #include "core/catalogue.h"
+#include "window/accessibility.h"
 #include "window/assignment_text.h"
 #include "window/continent_option.h"
+#include "window/pick_announcer.h"
+#include "window/readable_text.h"
 #include "window/snake_list.h"
 #include "window/twips.h"
 #include "window/utf8.h"
+#include "window/window_font.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,19 +39,29 @@ constexpr TwipRect Option1Twips(int k) {
     return {120, 300 + 300 * k, 2415, 300};
 }
 
-void SetBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setBackgroundRole(QPalette::Window);
-    widget->setAutoFillBackground(true);
-}
+// Labels and the frame's caption read at least as AA asks of 12 pt text; the options at least
+// as well as black does on their red, which is a little less.
+constexpr double LabelContrast = 4.5;
+const double OptionContrast = ContrastRatio(Qt::black, OptionColour);
 
 // The window's colour would otherwise reach the frames and scroll bars of these controls.
 void KeepSystemBackground(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, QApplication::palette(widget).color(QPalette::Window));
     widget->setPalette(palette);
+}
+
+// Lines read as sentences; a line that ends in a colon runs on into the next.
+QString SpokenReport(const QString& shown) {
+    QString spoken;
+    const QStringList lines = shown.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (!spoken.isEmpty()) {
+            spoken += spoken.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral(". ");
+        }
+        spoken += line;
+    }
+    return spoken.isEmpty() ? spoken : spoken + u'.';
 }
 
 QScreen* ScreenToOpenOn() {
@@ -61,16 +75,12 @@ MainForm::MainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
+    InstallAccessibleRoles();
     setWindowTitle(QStringLiteral("https://velkora.example.org  Велкора"));
-    QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal, false);
-    font.setUnderline(false);
-    // Cyrillic and Latin need no OpenType shaping; without it each report lays out in a
-    // fraction of the time.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    setFont(font);
-    SetBackground(this, WindowColour);
+    setFont(WindowFont());
 
     createControls();
+    applyColours();
 
     QScreen* screen = ScreenToOpenOn();
     const qreal dpiX = screen->logicalDotsPerInchX();
@@ -95,7 +105,6 @@ void MainForm::createControls() {
         auto* label = new QLabel(labelTexts[i], this);
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setAlignment(Qt::AlignCenter);
-        SetBackground(label, LabelColour);
         label1_[i] = label;
     }
 
@@ -105,14 +114,12 @@ void MainForm::createControls() {
     for (std::size_t k = 0; k < option1_.size(); ++k) {
         auto* option = new ContinentOption(ToQt(Continents[k]), frame1_);
         option->setObjectName(QStringLiteral("Option1(%1)").arg(k));
-        SetBackground(option, OptionColour);
         option1_[k] = option;
     }
 
     snakeList_ = new SnakeList(this);
     snakeList_->setObjectName(QStringLiteral("List1(0)"));
     snakeList_->setAccessibleName(QStringLiteral("Вид отровна змия"));
-    KeepSystemBackground(snakeList_);
     label1_[1]->setBuddy(snakeList_);
 
     // A window of its own that is never created: a hidden child would still be listed, as an
@@ -146,8 +153,36 @@ void MainForm::createControls() {
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    KeepSystemBackground(text1_);
     SetOutputText(std::string(AssignmentText));
+    announcer_ = new PickAnnouncer(this);
+}
+
+void MainForm::applyColours() {
+    PaintOnFixedBackground(this, WindowColour, LabelContrast, {});
+    for (QLabel* label : label1_) {
+        PaintOnFixedBackground(label, LabelColour, LabelContrast, {QPalette::WindowText});
+    }
+    // Styles draw a group box's caption in either of these roles.
+    PaintOnFixedBackground(frame1_, WindowColour, LabelContrast,
+                           {QPalette::WindowText, QPalette::Text});
+    for (ContinentOption* option : option1_) {
+        PaintOnFixedBackground(option, OptionColour, OptionContrast, {QPalette::WindowText});
+        // The indicator is drawn on the theme's base colour, in its text colour: not the
+        // caption's, which the frame would hand down.
+        QPalette palette = option->palette();
+        palette.setColor(QPalette::Text, QApplication::palette(option).color(QPalette::Text));
+        option->setPalette(palette);
+    }
+    KeepSystemBackground(snakeList_);
+    KeepSystemBackground(text1_);
+}
+
+void MainForm::changeEvent(QEvent* event) {
+    // The desktop's theme changed while the window is open.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        applyColours();
+    }
+    QWidget::changeEvent(event);
 }
 
 void MainForm::placeControls(qreal dpiX, qreal dpiY) {
@@ -207,9 +242,7 @@ std::int16_t MainForm::SelectedSnake() const {
 }
 
 void MainForm::SelectSnake(std::int16_t position) {
-    if (position >= 0 && position < snakeList_->count()) {
-        snakeList_->setCurrentRow(position, QItemSelectionModel::ClearAndSelect);
-    }
+    snakeList_->selectFromCode(position);
 }
 
 void MainForm::CheckContinent(std::int16_t continent) {
@@ -229,6 +262,10 @@ void MainForm::SetOutputText(const std::string& text) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
     text1_->setPlainText(shown);
+    // Only picks change the text after start-up; a screen reader hears each report once.
+    if (announcer_ != nullptr) {
+        announcer_->announce(SpokenReport(shown));
+    }
 }
 
 } // namespace velkora

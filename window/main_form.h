@@ -16,6 +16,7 @@ class QPlainTextEdit;
 namespace velkora {
 
 class ContinentOption;
+class PickAnnouncer;
 class SnakeList;
 
 // The program's one window. It holds the catalogue in its controls, lets the selection logic
@@ -39,8 +40,12 @@ public:
 
     const SelectionController& Controller() const { return controller_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void createControls();
+    void applyColours();
     void placeControls(qreal dpiX, qreal dpiY);
     void setFocusOrder();
     void bindNotifications();
@@ -51,6 +56,7 @@ private:
     SnakeList* snakeList_ = nullptr;  // List1(0)
     QListWidget* codeList_ = nullptr; // List1(1)
     QPlainTextEdit* text1_ = nullptr;
+    PickAnnouncer* announcer_ = nullptr;
 
     // The box cannot hold CR LF (it keeps LF only), so the exact text lives here.
     std::string outputText_;

@@ -1,5 +1,6 @@
 #include "window/snake_list.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 
 namespace velkora {
@@ -32,13 +33,44 @@ QModelIndex SnakeList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return QListWidget::moveCursor(action, modifiers);
 }
 
+void SnakeList::selectFromCode(int row) {
+    const QModelIndex index = model()->index(row, 0);
+    if (!index.isValid()) {
+        return;
+    }
+    if (hasFocus()) {
+        setCurrentIndex(index);
+    } else {
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+}
+
 void SnakeList::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
-    // Getting focus makes the first entry current without selecting it; the first arrow key
-    // would then skip it. Until something is picked, nothing is current either.
-    if (!selectionModel()->hasSelection()) {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        // Getting focus makes the first entry current without selecting it; the first arrow
+        // key would then skip it. Until something is picked, nothing is current either.
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
     }
+    // Arrow keys go on from the picked entry, which code may have selected without making it
+    // current.
+    selectionModel()->setCurrentIndex(selected.constFirst(), QItemSelectionModel::NoUpdate);
+    // Qt announces the list itself as focused after this handler; a screen reader would then
+    // say "list" and not which snake is picked. The entry is announced again after that.
+    QMetaObject::invokeMethod(this, &SnakeList::announceCurrentEntry, Qt::QueuedConnection);
+}
+
+void SnakeList::announceCurrentEntry() {
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid() || !QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace velkora

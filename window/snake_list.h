@@ -11,11 +11,19 @@ class SnakeList final : public QListWidget {
 public:
     explicit SnakeList(QWidget* parent);
 
+    // Selects the entry and scrolls it into view. Without keyboard focus the current entry
+    // follows only once the list gets focus: Qt announces every new current entry as focused
+    // to assistive technology, even in a list that does not have focus.
+    void selectFromCode(int row);
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void announceCurrentEntry();
 };
 
 } // namespace velkora

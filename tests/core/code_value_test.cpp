@@ -4,10 +4,17 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
+
+#include <stdlib.h>
 
 namespace velkora {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct CodeValueCase {
     const char* text;
@@ -38,21 +45,49 @@ TEST(CodeValue, EqualsTheContinentIndexHeldAsIntegerOrReal) {
     EXPECT_NE(CodeValue("3"), std::int16_t{2});
 }
 
-// Bulgarian and German write a decimal comma; strtod would follow them, the code value must not.
-TEST(CodeValue, IgnoresTheProcessLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* applied = nullptr;
-    for (const char* name : {"bg_BG.UTF-8", "de_DE.UTF-8", "bg_BG.utf8", "de_DE.utf8"}) {
-        if ((applied = std::setlocale(LC_ALL, name)) != nullptr) {
-            break;
+// A Bulgarian locale compiled for this test alone, so that it runs wherever the locale sources
+// are (Debian's "locales"), whatever locales the machine has generated.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() {
+        std::string pattern = (fs::temp_directory_path() / "velkora-locale-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        directory_ = pattern;
+        const std::string command =
+            "localedef -i bg_BG -f UTF-8 '" + directory_.string() + "/bg_BG.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            ::setenv("LOCPATH", directory_.c_str(), 1);
+            built_ = true;
         }
     }
-    if (applied == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ~DecimalCommaLocale() {
+        ::unsetenv("LOCPATH");
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
     }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool Built() const { return built_; }
+
+private:
+    fs::path directory_;
+    bool built_ = false;
+};
+
+// Bulgarian writes a decimal comma; strtod would follow it, the code value must not.
+TEST(CodeValue, IgnoresTheProcessLocale) {
+    const DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.Built()) << "localedef could not build bg_BG.UTF-8 (Debian: locales)";
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "bg_BG.UTF-8"), nullptr);
+    const bool commaLocale = std::localeconv()->decimal_point == std::string_view(",");
     const double withComma = CodeValue("2,5");
     const double withPoint = CodeValue("2.5");
     std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_TRUE(commaLocale);
     EXPECT_EQ(withComma, 2.0);
     EXPECT_EQ(withPoint, 2.5);
 }

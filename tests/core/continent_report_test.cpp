@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,19 @@ TEST(ContinentReport, OfAContinentWithoutSnakesHasOnlyItsHeader) {
     view.SetOutputText("earlier\r\n");
     EXPECT_EQ(ShowContinentSnakes(view, std::int16_t{3}), std::nullopt);
     EXPECT_EQ(view.OutputText(), "Избран континент: Евразия\r\nВидове отровни змии:\r\n");
+}
+
+// Codes are compared by value, not as text: every stored code is one digit, so only other
+// spellings of the same number tell the two apart.
+TEST(ContinentReport, MatchesCodesByTheirNumericValue) {
+    constexpr std::array<Snake, 5> snakes{{{"Крайт", "1.0"},
+                                           {"Мамба", "2"},
+                                           {"Кралска кобра", "01"},
+                                           {"Летяща змия", "1"},
+                                           {"Аспида", "10"}}};
+    RecordingView view(Continents, snakes);
+    EXPECT_EQ(ShowContinentSnakes(view, std::int16_t{1}), std::optional<std::int16_t>(3));
+    EXPECT_EQ(view.OutputText(), Report("Азия", {"Крайт", "Кралска кобра", "Летяща змия"}));
 }
 
 } // namespace

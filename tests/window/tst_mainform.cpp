@@ -247,9 +247,13 @@ void tst_MainForm::clickingAContinentShowsItsReport() {
              QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(ui->checkedOption(), continent);
     QCOMPARE(ui->selectedRow(), lastRow);
-    QCOMPARE(ui->snakeList()->currentRow(), lastRow);
     QVERIFY(ui->snakeList()->viewport()->rect().intersects(
         ui->snakeList()->visualItemRect(ui->snakeList()->item(lastRow))));
+    QCOMPARE(reports->count(), 1);
+    // The current entry follows once the list has the keyboard: arrows go on from the pick.
+    activate();
+    ui->snakeList()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ui->snakeList()->currentRow(), lastRow);
     QCOMPARE(reports->count(), 1);
 }
 

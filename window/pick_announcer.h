@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+namespace velkora {
+
+// Says the result of a pick to a screen reader, wherever the keyboard focus is: a screen
+// reader presents a notification when it is shown, while it ignores text that changes in a
+// control without focus. It takes no room and draws nothing.
+class PickAnnouncer final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PickAnnouncer(QWidget* parent);
+
+    void announce(const QString& text);
+};
+
+} // namespace velkora

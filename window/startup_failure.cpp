@@ -1,0 +1,109 @@
+#include "window/startup_failure.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace velkora {
+
+namespace {
+
+// The Debian package that provides a platform plugin, where it is not part of Qt's base.
+QString PackageOf(const QString& platform) {
+    if (platform == u"xcb") {
+        return QStringLiteral("qt6-qpa-plugins");
+    }
+    if (platform.startsWith(u"wayland")) {
+        return QStringLiteral("qt6-wayland");
+    }
+    return {};
+}
+
+QString WithPackage(const QString& clause, const QString& platform) {
+    const QString package = PackageOf(platform);
+    return package.isEmpty() ? clause : clause + QStringLiteral(" (on Debian: ") + package + u')';
+}
+
+// Where libwayland looks for the compositor, as it does.
+QString WaylandSocket(const std::function<QString(const char*)>& environment) {
+    QString name = environment("WAYLAND_DISPLAY");
+    if (name.isEmpty()) {
+        name = QStringLiteral("wayland-0");
+    }
+    if (name.startsWith(u'/')) {
+        return name;
+    }
+    const QString runtime = environment("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QString() : runtime + u'/' + name;
+}
+
+} // namespace
+
+QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
+                               const std::function<QString(const char*)>& environment) {
+    static const QRegularExpression notFound(
+        QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
+    static const QRegularExpression notLoaded(
+        QStringLiteral(R"re(Could not load the Qt platform plugin "([^"]*)")re"));
+    static const QRegularExpression noX11(QStringLiteral("could not connect to display ?(.*)$"));
+
+    QStringList clauses;
+    QStringList displaysTried;
+    bool onlyDisplaysMissing = true;
+    // Qt says why a plugin failed before it says that it failed.
+    QString x11Display;
+    bool x11Unreachable = false;
+    bool waylandUnreachable = false;
+    for (const StartupMessage& message : messages) {
+        if (const auto match = noX11.match(message.text); match.hasMatch()) {
+            x11Unreachable = true;
+            x11Display = match.captured(1).trimmed();
+        } else if (message.text.contains(u"Failed to create wl_display") ||
+                   message.text.contains(u"XDG_RUNTIME_DIR not set")) {
+            waylandUnreachable = true;
+        } else if (const auto missing = notFound.match(message.text); missing.hasMatch()) {
+            const QString platform = missing.captured(1);
+            onlyDisplaysMissing = false;
+            clauses << WithPackage(
+                QStringLiteral("the Qt platform plugin \"%1\" is not installed").arg(platform),
+                platform);
+        } else if (const auto failed = notLoaded.match(message.text); failed.hasMatch()) {
+            const QString platform = failed.captured(1);
+            QString tried;
+            if (platform == u"xcb" && x11Unreachable) {
+                tried = x11Display.isEmpty() ? QStringLiteral("X11 display (DISPLAY is not set)")
+                                             : QStringLiteral("X11 display \"%1\"").arg(x11Display);
+            } else if (platform.startsWith(u"wayland") && waylandUnreachable) {
+                const QString socket = WaylandSocket(environment);
+                tried = socket.isEmpty()
+                            ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
+                            : QStringLiteral("Wayland socket \"%1\"").arg(socket);
+            }
+            if (!tried.isEmpty()) {
+                displaysTried << tried;
+                clauses << tried + QStringLiteral(" could not be reached");
+            } else {
+                onlyDisplaysMissing = false;
+                clauses << WithPackage(
+                    QStringLiteral("the Qt platform plugin \"%1\" could not be loaded")
+                        .arg(platform),
+                    platform);
+            }
+            x11Unreachable = false;
+            waylandUnreachable = false;
+        }
+    }
+
+    const QString prefix = QStringLiteral("velkora: cannot open a window: ");
+    if (clauses.isEmpty()) {
+        return QStringLiteral("velkora: cannot start: ") + fatal.simplified();
+    }
+    if (onlyDisplaysMissing) {
+        return prefix +
+               QStringLiteral("no X11 or Wayland display could be reached (tried %1; is DISPLAY or "
+                              "WAYLAND_DISPLAY set?)")
+                   .arg(displaysTried.join(QStringLiteral(" and ")));
+    }
+    return prefix + clauses.join(QStringLiteral("; "));
+}
+
+} // namespace velkora
