@@ -3,7 +3,6 @@
 #include "window/platform_choice.h"
 #include "window/program_icon.h"
 #include "window/startup_failure.h"
-#include "window/window_font.h"
 
 #include <QList>
 
@@ -69,7 +68,6 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     // Decoded once here; every window without an icon of its own shows the application's.
     QGuiApplication::setWindowIcon(ProgramIcon());
-    AddSerifFallbacks();
     return application;
 }
 

@@ -4,11 +4,8 @@
 
 namespace velkora {
 
-// Times New Roman 12 pt, the window's one font.
+// Times New Roman 12 pt, the window's one font. Where no face metric-compatible with it is
+// installed, serif faces stand in rather than the desktop's sans-serif default.
 QFont WindowFont();
-
-// Where no face metric-compatible with Times New Roman is installed, serif faces stand in
-// for it rather than the desktop's sans-serif default. Needs the application.
-void AddSerifFallbacks();
 
 } // namespace velkora

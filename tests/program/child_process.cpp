@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -28,10 +29,11 @@ std::map<std::string, std::string> CurrentEnvironment() {
     return result;
 }
 
-ChildProcess::ChildProcess(const std::string& program,
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe2 failed");
     }
     std::vector<std::string> entries;
@@ -43,19 +45,30 @@ ChildProcess::ChildProcess(const std::string& program,
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
-    std::string path = program;
-    std::vector<char*> argv{path.data(), nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const int error = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int error =
+        posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    stderrPipe_ = fds[0];
+    close(out[1]);
+    close(err[1]);
+    stdoutPipe_ = out[0];
+    stderrPipe_ = err[0];
     if (error != 0) {
+        close(stdoutPipe_);
         close(stderrPipe_);
+        stdoutPipe_ = stderrPipe_ = -1;
         throw std::runtime_error("cannot start " + program);
     }
 }
@@ -65,14 +78,17 @@ ChildProcess::~ChildProcess() {
         kill(pid_, SIGKILL);
         WaitForExit(std::chrono::seconds(5));
     }
-    if (stderrPipe_ >= 0) {
-        close(stderrPipe_);
+    for (const int pipe : {stdoutPipe_, stderrPipe_}) {
+        if (pipe >= 0) {
+            close(pipe);
+        }
     }
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!status_ && std::chrono::steady_clock::now() < deadline) {
+        Drain();
         if (!Running()) {
             break;
         }
@@ -93,16 +109,30 @@ bool ChildProcess::Running() {
     return true;
 }
 
-std::string ChildProcess::StandardError() {
+// Both pipes at once, so that a child that fills one while the test reads the other never
+// blocks.
+void ChildProcess::Drain() {
     char buffer[4096];
-    pollfd ready{stderrPipe_, POLLIN, 0};
-    while (poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP)) != 0) {
-        const ssize_t n = read(stderrPipe_, buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
+    const std::pair<int, std::string*> pipes[] = {{stdoutPipe_, &stdout_}, {stderrPipe_, &stderr_}};
+    for (const auto& [fd, text] : pipes) {
+        pollfd ready{fd, POLLIN, 0};
+        while (poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP)) != 0) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            text->append(buffer, static_cast<std::size_t>(n));
         }
-        stderr_.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+std::string ChildProcess::StandardOutput() {
+    Drain();
+    return stdout_;
+}
+
+std::string ChildProcess::StandardError() {
+    Drain();
     return stderr_;
 }
 

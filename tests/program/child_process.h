@@ -10,11 +10,12 @@
 
 namespace velkora::test {
 
-// The program under test, started with an environment of the test's choosing; its standard
-// error is collected. Killed if still running when destroyed.
+// A program under test, started with arguments and an environment of the test's choosing;
+// its standard output and error are collected. Killed if still running when destroyed.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::map<std::string, std::string>& environment);
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environment);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -23,18 +24,23 @@ public:
     // The exit status, or nothing if it neither exited nor was killed by a signal in time.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     bool Running();
+    std::string StandardOutput();
     std::string StandardError();
     // User and system CPU time so far, in clock ticks.
     long CpuTicks() const;
 
 private:
+    void Drain();
+
     pid_t pid_ = -1;
+    int stdoutPipe_ = -1;
     int stderrPipe_ = -1;
     std::optional<int> status_;
+    std::string stdout_;
     std::string stderr_;
 };
 
-// The environment of this process with some variables replaced ("" value) or removed.
+// The environment of this process.
 std::map<std::string, std::string> CurrentEnvironment();
 
 } // namespace velkora::test

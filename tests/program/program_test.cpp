@@ -1,87 +1,72 @@
 // The installed or built program as a whole process: started, looked at and closed the way a
-// user's desktop would.
+// user's desktop would, each test in a session of its own.
 #include "child_process.h"
+#include "private_session.h"
+#include "program_under_test.h"
 #include "x11_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <thread>
 
 namespace velkora::test {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 const std::string Caption = "https://velkora.example.org  Велкора";
 
-std::string Program() {
-    const char* chosen = std::getenv("VELKORA_PROGRAM");
-    return chosen != nullptr ? chosen : VELKORA_BUILT_PROGRAM;
+long Lines(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
 }
 
-// A home of its own, so that anything the program writes there shows.
-class ScratchHome {
-public:
-    ScratchHome() {
-        std::string pattern = (fs::temp_directory_path() / "velkora-home-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchHome() { fs::remove_all(path_); }
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-
-    std::map<std::string, std::string> Environment() const {
-        auto environment = CurrentEnvironment();
-        environment["HOME"] = path_.string();
-        environment["XDG_CONFIG_HOME"] = (path_ / "config").string();
-        environment["XDG_DATA_HOME"] = (path_ / "data").string();
-        environment["XDG_STATE_HOME"] = (path_ / "state").string();
-        environment["XDG_CACHE_HOME"] = (path_ / "cache").string();
-        environment.erase("QT_QPA_PLATFORM");
-        return environment;
-    }
-    // Everything under the home but the cache, which a font library may fill on first use.
-    std::vector<std::string> Written() const {
-        std::vector<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(path_)) {
-            const auto relative = fs::relative(entry.path(), path_).string();
-            if (relative.rfind("cache", 0) != 0) {
-                files.push_back(relative);
-            }
+// The class the menu entry tells the desktop to expect, so that a launch is tied to its window.
+std::string StartupWMClass() {
+    std::ifstream entry(VELKORA_DESKTOP_FILE);
+    const std::string key = "StartupWMClass=";
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind(key, 0) == 0) {
+            return line.substr(key.size());
         }
-        return files;
     }
-
-private:
-    fs::path path_;
-};
+    return {};
+}
 
 class ProgramOnXServer : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(display.Connected()) << "no X server at DISPLAY"; }
+    void SetUp() override {
+        ASSERT_TRUE(display.Connected()) << "no X server at DISPLAY";
+        ASSERT_TRUE(session.HasBus()) << "dbus-daemon did not start";
+    }
+    std::map<std::string, std::string> Environment() const {
+        auto environment = session.Environment();
+        environment["DISPLAY"] = Variable("DISPLAY");
+        return environment;
+    }
     X11Display display;
-    ScratchHome home;
+    PrivateSession session;
 };
 
 TEST_F(ProgramOnXServer, ShowsItsCaptionAndIconAndEndsWithStatusZeroWhenClosed) {
-    ChildProcess program(Program(), home.Environment());
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     const auto icons = display.IconSizes(*window);
     EXPECT_NE(std::find(icons.begin(), icons.end(), std::pair<long, long>(32, 32)), icons.end());
+    EXPECT_EQ(display.WindowClass(*window).second, StartupWMClass());
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
-    EXPECT_EQ(home.Written(), std::vector<std::string>{});
+    EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 
 // No timers and no polling: a window that nobody touches costs nothing.
 TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
-    ChildProcess program(Program(), home.Environment());
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
     ASSERT_TRUE(display.WaitForWindow(Caption, 30s).has_value()) << program.StandardError();
     std::this_thread::sleep_for(1s); // first paint and the accessibility bridge settle
     const long before = program.CpuTicks();
@@ -91,32 +76,147 @@ TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
     EXPECT_TRUE(program.Running());
 }
 
-struct NoDisplayCase {
-    const char* name;
-    const char* display; // nullptr: unset
-};
-
-class ProgramWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
-
-TEST_P(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithOne) {
-    auto environment = CurrentEnvironment();
-    environment.erase("WAYLAND_DISPLAY");
-    environment.erase("QT_QPA_PLATFORM");
-    environment.erase("DISPLAY");
-    if (GetParam().display != nullptr) {
-        environment["DISPLAY"] = GetParam().display;
-    }
-    ChildProcess program(Program(), environment);
-    EXPECT_EQ(program.WaitForExit(30s), 1);
-    const std::string said = program.StandardError();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("no X11 or Wayland display"), std::string::npos) << said;
+// What Qt says while it starts is held back in case it fails, and must not be lost when it
+// does not.
+TEST_F(ProgramOnXServer, PassesOnWhatQtSaysWhileItStarts) {
+    auto environment = Environment();
+    environment["QT_SCALE_FACTOR_ROUNDING_POLICY"] = "Bogus";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0);
+    EXPECT_NE(program.StandardError().find("Unknown scale factor rounding policy"),
+              std::string::npos)
+        << program.StandardError();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutDisplay,
-                         testing::Values(NoDisplayCase{"Unset", nullptr},
-                                         NoDisplayCase{"Unreachable", ":4093"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+// A Wayland desktop that runs XWayland: the window manager's frame honours the fixed window,
+// where Qt's own Wayland title bar would offer minimise and maximise.
+TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
+    auto environment = Environment();
+    environment["XDG_SESSION_TYPE"] = "wayland";
+    environment["WAYLAND_DISPLAY"] = "/nonexistent/wayland-socket";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+}
+
+struct FailedStartCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> said; // each must be in the one line
+    std::string notSaid = "";
+};
+
+class ProgramThatCannotStart : public testing::TestWithParam<FailedStartCase> {};
+
+// One true line, status 1, and neither an abort nor a core dump.
+TEST_P(ProgramThatCannotStart, SaysWhyInOneLineAndExitsWithOne) {
+    PrivateSession session;
+    auto environment = session.Environment();
+    for (const auto& [name, value] : GetParam().variables) {
+        environment[name] = value == "$DISPLAY" ? Variable("DISPLAY") : value;
+    }
+    ChildProcess program(ProgramUnderTest(), GetParam().arguments, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    EXPECT_EQ(Lines(said), 1) << said;
+    for (const std::string& part : GetParam().said) {
+        EXPECT_NE(said.find(part), std::string::npos) << "not said: " << part << "\n" << said;
+    }
+    if (!GetParam().notSaid.empty()) {
+        EXPECT_EQ(said.find(GetParam().notSaid), std::string::npos) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ProgramThatCannotStart,
+    testing::Values(
+        FailedStartCase{
+            "NoDisplaySet", {}, {}, {"no X11 or Wayland display", "DISPLAY is not set"}},
+        FailedStartCase{"UnreachableDisplay",
+                        {},
+                        {{"DISPLAY", ":4093"}},
+                        {"no X11 or Wayland display", "\":4093\""}},
+        FailedStartCase{
+            "UnreachableWaylandSocket",
+            {},
+            {{"WAYLAND_DISPLAY", "/nonexistent/wayland-9"}, {"QT_QPA_PLATFORM", "wayland"}},
+            {"no X11 or Wayland display", "\"/nonexistent/wayland-9\""}},
+        // A display that works, and a platform that does not exist: the display is not to blame.
+        FailedStartCase{"UnknownPlatformByVariable",
+                        {},
+                        {{"DISPLAY", "$DISPLAY"}, {"QT_QPA_PLATFORM", "nosuchplatform"}},
+                        {"Qt platform plugin \"nosuchplatform\" is not installed"},
+                        "display"},
+        FailedStartCase{"UnknownPlatformByOption",
+                        {"-platform", "nosuch"},
+                        {{"DISPLAY", "$DISPLAY"}},
+                        {"Qt platform plugin \"nosuch\" is not installed"},
+                        "display"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;      // standard output, exactly; or its beginning when it ends in "…"
+    std::string errorNaming; // in the one line on standard error; empty: nothing said there
+};
+
+class ProgramCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+// Answered before any platform starts, so without a display too.
+TEST_P(ProgramCommandLine, AnswersWithoutOpeningAWindow) {
+    const CommandLineCase& c = GetParam();
+    PrivateSession session;
+    ChildProcess program(ProgramUnderTest(), c.arguments, session.Environment());
+    EXPECT_EQ(program.WaitForExit(30s), c.status);
+    const std::string output = program.StandardOutput();
+    const std::string error = program.StandardError();
+    const std::string ellipsis = "…";
+    if (c.output.ends_with(ellipsis)) {
+        EXPECT_EQ(output.rfind(c.output.substr(0, c.output.size() - ellipsis.size()), 0), 0u)
+            << output;
+    } else {
+        EXPECT_EQ(output, c.output);
+    }
+    if (c.errorNaming.empty()) {
+        EXPECT_EQ(error, "");
+    } else {
+        EXPECT_EQ(Lines(error), 1) << error;
+        EXPECT_NE(error.find(c.errorNaming), std::string::npos) << error;
+        EXPECT_NE(error.find("--help"), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProgramCommandLine,
+    testing::Values(
+        CommandLineCase{"Version", {"--version"}, 0, "velkora " VELKORA_VERSION "\n", ""},
+        CommandLineCase{"ShortVersion", {"-v"}, 0, "velkora " VELKORA_VERSION "\n", ""},
+        CommandLineCase{"Help", {"--help"}, 0, "Usage: velkora …", ""},
+        CommandLineCase{"ShortHelp", {"-h"}, 0, "Usage: velkora …", ""},
+        CommandLineCase{
+            "HelpAfterAQtOption", {"-style", "fusion", "--help"}, 0, "Usage: velkora …", ""},
+        CommandLineCase{"UnknownOption", {"--bogus"}, 2, "", "'--bogus'"},
+        CommandLineCase{"UnknownShortOption", {"-x"}, 2, "", "'-x'"},
+        CommandLineCase{"Argument", {"file.txt"}, 2, "", "'file.txt'"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Qt's own options still reach Qt: a window opens with them.
+TEST_F(ProgramOnXServer, TakesQtsOwnOptions) {
+    ChildProcess program(ProgramUnderTest(), {"-style", "fusion", "-reverse", "-platform", "xcb"},
+                         Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+}
 
 } // namespace
 } // namespace velkora::test

@@ -109,4 +109,16 @@ std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
     return sizes;
 }
 
+std::pair<std::string, std::string> X11Display::WindowClass(unsigned long window) {
+    // Instance name, then class name, each ended by a NUL (ICCCM 4.1.2.5).
+    const auto bytes = ReadProperty<char>(display_, window, "WM_CLASS", XA_STRING);
+    const std::string text(bytes.begin(), bytes.end());
+    const auto end = text.find('\0');
+    if (end == std::string::npos) {
+        return {text, {}};
+    }
+    const std::string rest = text.substr(end + 1);
+    return {text.substr(0, end), rest.substr(0, rest.find('\0'))};
+}
+
 } // namespace velkora::test

@@ -16,12 +16,17 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 using velkora::MainForm;
@@ -57,6 +62,7 @@ private Q_SLOTS:
     void followsTheTabOrder_data();
     void followsTheTabOrder();
 
+    void tellsAScreenReaderOnlyWhatHasTheKeyboard();
     void assistiveToggleOfAnOptionPicksIt();
     void assistiveSelectionOfAnEntryPicksIt();
     void namesItsControlsForAssistiveTechnology();
@@ -67,6 +73,8 @@ private Q_SLOTS:
     void placesEveryControlAtItsTwips();
     void paintsItsColours_data();
     void paintsItsColours();
+    void staysReadableUnderTheDesktopsTheme_data();
+    void staysReadableUnderTheDesktopsTheme();
     void usesTimesNewRomanTwelvePoints();
     void clipsNoText();
     void scalesAsAWhole();
@@ -95,8 +103,15 @@ void tst_MainForm::cleanup() {
     form.reset();
 }
 
-// Bare X servers activate nothing on their own; keyboard input needs an active window.
+// Bare X servers activate nothing on their own; keyboard input needs an active window. A
+// headless compositor has no keyboard to give, and Wayland lets no client take it, so there
+// the test hands it over as the compositor would.
 void tst_MainForm::activate() {
+    if (QGuiApplication::platformName() == u"wayland") {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitFor([this] { return form->isActiveWindow(); }));
+        return;
+    }
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
 }
@@ -133,6 +148,9 @@ void tst_MainForm::isAFixedCentredWindowWithItsCaption() {
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    if (QGuiApplication::platformName() == u"wayland") {
+        return; // the compositor places windows; clients cannot know where
+    }
     const QRect available = form->screen()->availableGeometry();
     const QPoint offset = form->frameGeometry().center() - available.center();
     // Within the frame's margins, which are not known before the window is first shown.
@@ -568,8 +586,13 @@ void tst_MainForm::paintsItsColours() {
 }
 
 void tst_MainForm::usesTimesNewRomanTwelvePoints() {
-    const QStringList metricCompatible{QStringLiteral("Times New Roman"),
-                                       QStringLiteral("Liberation Serif")};
+    // Run with fontconfig hiding every metric-compatible face, a serif face must stand in.
+    const QStringList metricCompatible =
+        qEnvironmentVariableIsSet("VELKORA_EXPECT_FALLBACK_FONT")
+            ? QStringList{QStringLiteral("Tinos"), QStringLiteral("Nimbus Roman"),
+                          QStringLiteral("DejaVu Serif"), QStringLiteral("FreeSerif"),
+                          QStringLiteral("Noto Serif")}
+            : QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
     const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
                                      << ui->option(0) << form.get();
     for (QWidget* widget : controls) {
@@ -635,6 +658,241 @@ void tst_MainForm::savesAScreenshot() {
                                                    .arg(form->devicePixelRatioF()));
     QVERIFY(form->grab().save(path));
     qInfo("screenshot: %s", qPrintable(path));
+}
+
+namespace {
+
+// WCAG 2, written out here rather than taken from the window.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Of a region of a picture: its commonest colour, taken as the background, and the contrast of
+// the pixel that stands out from it most, which is the core of a glyph's stroke.
+double TextContrast(const QImage& shot, const QRect& region) {
+    std::map<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            ++counts[shot.pixel(x, y)];
+        }
+    }
+    const QColor background(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first);
+    double best = 1.0;
+    for (const auto& [rgb, count] : counts) {
+        best = std::max(best, Contrast(QColor(rgb), background));
+    }
+    return best;
+}
+
+QPalette DarkPalette() {
+    QPalette p(QColor(53, 53, 53));
+    for (const auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+        p.setColor(role, QColor(240, 240, 240));
+    }
+    p.setColor(QPalette::Window, QColor(53, 53, 53));
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::Button, QColor(53, 53, 53));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// White and yellow on black, as high-contrast themes are.
+QPalette HighContrastPalette() {
+    QPalette p(Qt::black);
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Text, QColor(255, 255, 0));
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0, 255, 255));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+} // namespace
+
+void tst_MainForm::staysReadableUnderTheDesktopsTheme_data() {
+    QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<bool>("whileOpen");
+    QTest::newRow("dark") << DarkPalette() << false;
+    QTest::newRow("dark, chosen while open") << DarkPalette() << true;
+    QTest::newRow("high contrast") << HighContrastPalette() << false;
+    QTest::newRow("high contrast, chosen while open") << HighContrastPalette() << true;
+}
+
+// Every text at least as readable as in the light theme: 4.5:1 for the labels, the frame's
+// caption and the controls on the system's colours; the options at least what black gives
+// on their red.
+void tst_MainForm::staysReadableUnderTheDesktopsTheme() {
+    QFETCH(QPalette, theme);
+    QFETCH(bool, whileOpen);
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    if (whileOpen) {
+        QApplication::setPalette(theme);
+    } else {
+        cleanup();
+        QApplication::setPalette(theme);
+        init();
+    }
+    ui->clickEntry(0); // a report in the box and a selected entry, too
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const auto pixels = [&](QWidget* widget, QRect rect) {
+        rect.translate(widget->mapTo(form.get(), QPoint(0, 0)));
+        return QRect(qRound(rect.x() * ratio), qRound(rect.y() * ratio),
+                     qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+    };
+    const double optionFloor = Contrast(Qt::black, QColor(192, 64, 0));
+    struct Region {
+        QString name;
+        QRect area;
+        double floor;
+    };
+    QList<Region> regions;
+    for (int i = 0; i < 2; ++i) {
+        auto* label = ui->find<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        regions.append({label->objectName(), pixels(label, label->contentsRect()), 4.5});
+    }
+    auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
+    QStyleOptionGroupBox box;
+    box.initFrom(frame);
+    box.text = frame->title();
+    box.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    box.textAlignment = frame->alignment();
+    const QRect caption =
+        frame->style()->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxLabel, frame);
+    regions.append({QStringLiteral("Frame1's caption"), pixels(frame, caption), 4.5});
+    for (int k = 0; k < 6; ++k) {
+        QRadioButton* button = ui->option(k);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        regions.append({button->objectName(), pixels(button, contents), optionFloor});
+    }
+    QListWidget* list = ui->snakeList();
+    // An entry that is not highlighted, and the box's text.
+    regions.append({QStringLiteral("List1(0)"),
+                    pixels(list->viewport(), list->visualItemRect(list->item(1))), 4.5});
+    regions.append({QStringLiteral("Text1"),
+                    pixels(ui->text1()->viewport(), ui->text1()->viewport()->rect()), 4.5});
+    for (const Region& region : regions) {
+        const double contrast = TextContrast(shot, region.area);
+        QVERIFY2(contrast >= region.floor - 0.01, qPrintable(QStringLiteral("%1: %2:1, under %3:1")
+                                                                 .arg(region.name)
+                                                                 .arg(contrast, 0, 'f', 2)
+                                                                 .arg(region.floor, 0, 'f', 2)));
+    }
+}
+
+namespace {
+
+// Every accessibility update Qt would send to a screen reader, as it is sent.
+struct AccessibilityRecord {
+    QStringList focusedWithoutKeyboard;
+    int announcements = 0;
+    QString lastFocus;
+};
+AccessibilityRecord* record = nullptr;
+
+QString Describe(QAccessibleEvent* event) {
+    QString text = event->object()->objectName();
+    if (event->child() >= 0) {
+        QAccessibleInterface* item = event->accessibleInterface();
+        text += u'/' + (item != nullptr ? item->text(QAccessible::Name) : QString());
+    }
+    return text;
+}
+
+void RecordUpdate(QAccessibleEvent* event) {
+    if (record == nullptr) {
+        return;
+    }
+    if (event->type() == QAccessible::Focus) {
+        record->lastFocus = Describe(event);
+        if (event->object() != QApplication::focusWidget()) {
+            record->focusedWithoutKeyboard << Describe(event);
+        }
+    }
+    if (event->type() == QAccessible::ObjectShow) {
+        QAccessibleInterface* shown = event->accessibleInterface();
+        if (shown != nullptr && shown->role() == QAccessible::Notification) {
+            ++record->announcements;
+        }
+    }
+}
+
+} // namespace
+
+// A screen reader trusts every focus event: one for a control the keyboard is not on sends the
+// pupil astray. Each pick is announced once, wherever the keyboard is.
+void tst_MainForm::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
+    if (QGuiApplication::platformName() == u"offscreen") {
+        QSKIP("the offscreen platform has no accessibility bridge; the X11 and Wayland runs "
+              "test this");
+    }
+    // Qt reports to assistive technology only while its AT-SPI bridge is on, which the test
+    // runs ask for (QT_LINUX_ACCESSIBILITY_ALWAYS_ON, on a session bus of their own).
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no AT-SPI bridge", 10000);
+    AccessibilityRecord seen;
+    record = &seen;
+    const auto previous = QAccessible::installUpdateHandler(RecordUpdate);
+    const auto restore = qScopeGuard([&] {
+        QAccessible::installUpdateHandler(previous);
+        record = nullptr;
+    });
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), form->windowTitle());
+
+    activate();
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents(); // what is queued for the screen reader, too
+    };
+    press(Qt::Key_Tab); // to the group, at Австралия
+    QCOMPARE(QApplication::focusWidget(), ui->option(0));
+    press(Qt::Key_Space); // Австралия
+    QCOMPARE(seen.announcements, 1);
+    press(Qt::Key_Down); // Азия
+    press(Qt::Key_Down); // Африка
+    QCOMPARE(ui->checkedOption(), 2);
+    QCOMPARE(seen.announcements, 3);
+    QCOMPARE(seen.lastFocus, QStringLiteral("Option1(2)"));
+    press(Qt::Key_Space); // Африка again
+    QCOMPARE(seen.announcements, 4);
+
+    press(Qt::Key_Tab); // into the list, which names the picked snake last
+    QCOMPARE(QApplication::focusWidget(), ui->snakeList());
+    QCOMPARE(seen.lastFocus, QStringLiteral("List1(0)/Мамба"));
+    QCOMPARE(seen.announcements, 4);
+    press(Qt::Key_Down); // Мангшанска куфия, in Азия
+    QCOMPARE(ui->checkedOption(), 1);
+    QCOMPARE(seen.announcements, 5);
+    QCOMPARE(seen.lastFocus, QStringLiteral("List1(0)/Мангшанска куфия"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui->text1());
+    QCOMPARE(seen.announcements, 5);
+    QCOMPARE(reports->count(), 5);
+    QVERIFY2(seen.focusedWithoutKeyboard.isEmpty(),
+             qPrintable(seen.focusedWithoutKeyboard.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(tst_MainForm)

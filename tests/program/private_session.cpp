@@ -1,0 +1,75 @@
+#include "private_session.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+namespace velkora::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+PrivateSession::PrivateSession() {
+    std::string pattern = (fs::temp_directory_path() / "velkora-session-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return;
+    }
+    root_ = pattern;
+    home_ = root_ / "home";
+    runtime_ = root_ / "runtime";
+    fs::create_directory(home_);
+    fs::create_directory(runtime_);
+    ::chmod(runtime_.c_str(), 0700); // as the base directory specification asks
+
+    const fs::path socket = runtime_ / "bus";
+    bus_ = std::make_unique<ChildProcess>(
+        "dbus-daemon",
+        std::vector<std::string>{"--session", "--nofork", "--nopidfile",
+                                 "--address=unix:path=" + socket.string()},
+        CurrentEnvironment());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(socket) && bus_->Running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!fs::exists(socket)) {
+        bus_.reset();
+    }
+}
+
+PrivateSession::~PrivateSession() {
+    bus_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+std::map<std::string, std::string> PrivateSession::Environment() const {
+    auto environment = CurrentEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+          "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "SESSION_MANAGER"}) {
+        environment.erase(name);
+    }
+    environment["HOME"] = home_.string();
+    environment["XDG_CONFIG_HOME"] = (home_ / "config").string();
+    environment["XDG_DATA_HOME"] = (home_ / "data").string();
+    environment["XDG_STATE_HOME"] = (home_ / "state").string();
+    environment["XDG_CACHE_HOME"] = (home_ / "cache").string();
+    environment["XDG_RUNTIME_DIR"] = runtime_.string();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (runtime_ / "bus").string();
+    return environment;
+}
+
+std::vector<std::string> PrivateSession::Written() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(home_)) {
+        const auto relative = fs::relative(entry.path(), home_).string();
+        if (relative.rfind("cache", 0) != 0) {
+            files.push_back(relative);
+        }
+    }
+    return files;
+}
+
+} // namespace velkora::test

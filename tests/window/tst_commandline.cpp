@@ -1,0 +1,87 @@
+#include "window/command_line.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using velkora::CommandLineRequest;
+
+Q_DECLARE_METATYPE(CommandLineRequest)
+
+class tst_CommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheProgramsOptionsAndLetsQtsThrough_data();
+    void readsTheProgramsOptionsAndLetsQtsThrough();
+    void namesTheVersionOfTheBuild();
+};
+
+void tst_CommandLine::readsTheProgramsOptionsAndLetsQtsThrough_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLineRequest>("request");
+    QTest::addColumn<QString>("rejected");
+    const auto open = CommandLineRequest::OpenWindow;
+    const auto reject = CommandLineRequest::Reject;
+    QTest::newRow("nothing") << QStringList{} << open << QString();
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << CommandLineRequest::ShowHelp
+                            << QString();
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << CommandLineRequest::ShowHelp
+                        << QString();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+                               << CommandLineRequest::ShowVersion << QString();
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << CommandLineRequest::ShowVersion
+                        << QString();
+    QTest::newRow("Qt's options with values")
+        << QStringList{QStringLiteral("-platform"),     QStringLiteral("wayland"),
+                       QStringLiteral("--style"),       QStringLiteral("fusion"),
+                       QStringLiteral("-qwindowtitle"), QStringLiteral("--help-me")}
+        << open << QString();
+    QTest::newRow("Qt's flags and joined values")
+        << QStringList{QStringLiteral("-reverse"), QStringLiteral("--style=fusion"),
+                       QStringLiteral("-stylesheet=a.qss"), QStringLiteral("-nograb")}
+        << open << QString();
+    // A value that looks like an option belongs to the option before it.
+    QTest::newRow("a value named like an option")
+        << QStringList{QStringLiteral("-display"), QStringLiteral("-v")} << open << QString();
+    QTest::newRow("help wins over what follows")
+        << QStringList{QStringLiteral("-reverse"), QStringLiteral("--help"),
+                       QStringLiteral("--bogus")}
+        << CommandLineRequest::ShowHelp << QString();
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus")} << reject << QStringLiteral("--bogus");
+    QTest::newRow("unknown after Qt's")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-q")}
+        << reject << QStringLiteral("-q");
+    QTest::newRow("an argument") << QStringList{QStringLiteral("snakes.txt")} << reject
+                                 << QStringLiteral("snakes.txt");
+    QTest::newRow("a prefix of an option")
+        << QStringList{QStringLiteral("--vers")} << reject << QStringLiteral("--vers");
+}
+
+void tst_CommandLine::readsTheProgramsOptionsAndLetsQtsThrough() {
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLineRequest, request);
+    QFETCH(QString, rejected);
+    std::vector<std::string> storage;
+    for (const QString& argument : arguments) {
+        storage.push_back(argument.toStdString());
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : storage) {
+        argv.push_back(argument.data());
+    }
+    const velkora::CommandLine line = velkora::ReadCommandLine(argv);
+    QCOMPARE(line.request, request);
+    QCOMPARE(QString::fromStdString(line.rejected), rejected);
+}
+
+void tst_CommandLine::namesTheVersionOfTheBuild() {
+    QCOMPARE(QString::fromStdString(velkora::VersionText()),
+             QStringLiteral("velkora " VELKORA_VERSION "\n"));
+    QVERIFY(QString::fromStdString(velkora::UsageText()).contains(QStringLiteral("--version")));
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,110 @@
+#include "window/startup_failure.h"
+
+#include <QTest>
+
+using velkora::StartupMessage;
+
+using Messages = QList<StartupMessage>;
+Q_DECLARE_METATYPE(Messages)
+
+namespace {
+
+// Qt 6.4's own words, as it prints them on the way to its fatal message.
+const QString Fatal =
+    QStringLiteral("This application failed to start because no Qt platform plugin could be "
+                   "initialized. Reinstalling the application may fix this problem.\n\n"
+                   "Available platform plugins are: offscreen, xcb, wayland.\n");
+
+StartupMessage NotFound(const QString& platform) {
+    return {QStringLiteral("qt.qpa.plugin"),
+            QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"").arg(platform)};
+}
+StartupMessage NotLoaded(const QString& platform) {
+    return {QStringLiteral("qt.qpa.plugin"),
+            QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it "
+                           "was found.")
+                .arg(platform)};
+}
+StartupMessage NoX11(const QString& display) {
+    return {QStringLiteral("qt.qpa.xcb"),
+            QStringLiteral("could not connect to display ") + display};
+}
+StartupMessage NoWayland() {
+    return {QStringLiteral("default"),
+            QStringLiteral("Failed to create wl_display (No such file or directory)")};
+}
+
+} // namespace
+
+class tst_StartupFailure : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saysWhatFailed_data();
+    void saysWhatFailed();
+};
+
+void tst_StartupFailure::saysWhatFailed_data() {
+    QTest::addColumn<Messages>("messages");
+    QTest::addColumn<QString>("fatal");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("expected");
+    const QString noDisplay = QStringLiteral(
+        "velkora: cannot open a window: no X11 or Wayland display could be reached (tried %1; is "
+        "DISPLAY or WAYLAND_DISPLAY set?)");
+    QTest::newRow("X11 display unreachable")
+        << Messages{NoX11(QStringLiteral(":4093")), NotLoaded(QStringLiteral("xcb"))} << Fatal
+        << QString() << noDisplay.arg(QStringLiteral("X11 display \":4093\""));
+    QTest::newRow("DISPLAY unset")
+        << Messages{NoX11(QString()), NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
+        << noDisplay.arg(QStringLiteral("X11 display (DISPLAY is not set)"));
+    QTest::newRow("Wayland session without a compositor, then X11")
+        << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland")), NoX11(QString()),
+                    NotLoaded(QStringLiteral("xcb"))}
+        << Fatal << QStringLiteral("wayland-1")
+        << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-1\" and X11 "
+                                        "display (DISPLAY is not set)"));
+    QTest::newRow("Wayland socket by its path")
+        << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
+        << QStringLiteral("/tmp/compositor/socket")
+        << noDisplay.arg(QStringLiteral("Wayland socket \"/tmp/compositor/socket\""));
+    QTest::newRow("Wayland plugin missing, X11 display unreachable")
+        << Messages{NotFound(QStringLiteral("wayland")), NoX11(QStringLiteral(":0")),
+                    NotLoaded(QStringLiteral("xcb"))}
+        << Fatal << QString()
+        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin \"wayland\" is "
+                          "not installed (on Debian: qt6-wayland); X11 display \":0\" could not "
+                          "be reached");
+    QTest::newRow("unknown platform")
+        << Messages{NotFound(QStringLiteral("nosuchplatform"))} << Fatal << QString()
+        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin "
+                          "\"nosuchplatform\" is not installed");
+    // Found but failing with a display that answers: a broken plugin or a library it needs.
+    QTest::newRow("X11 plugin that does not load")
+        << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
+        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin \"xcb\" could not "
+                          "be loaded (on Debian: qt6-qpa-plugins)");
+    QTest::newRow("anything else Qt finds fatal")
+        << Messages{{QStringLiteral("default"), QStringLiteral("an unrelated warning")}}
+        << QStringLiteral("Something went\nwrong  here.\n") << QString()
+        << QStringLiteral("velkora: cannot start: Something went wrong here.");
+}
+
+void tst_StartupFailure::saysWhatFailed() {
+    QFETCH(Messages, messages);
+    QFETCH(QString, fatal);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, expected);
+    const auto environment = [&](const char* name) {
+        if (qstrcmp(name, "WAYLAND_DISPLAY") == 0) {
+            return waylandDisplay;
+        }
+        return qstrcmp(name, "XDG_RUNTIME_DIR") == 0 ? QStringLiteral("/run/user/1000") : QString();
+    };
+    const QString line = velkora::DescribeStartupFailure(messages, fatal, environment);
+    QCOMPARE(line, expected);
+    QVERIFY(!line.contains(u'\n'));
+}
+
+QTEST_GUILESS_MAIN(tst_StartupFailure)
+#include "tst_startupfailure.moc"
