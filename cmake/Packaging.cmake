@@ -4,11 +4,11 @@ set(CPACK_PACKAGE_VENDOR "The Velkora developers")
 set(CPACK_PACKAGE_CONTACT "The Velkora developers <developers@velkora.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "venomous snakes of the continents (Bulgarian school program)")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://velkora.example.org/")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -25,5 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian's Qt only recommends its X11 platform plugin; the font is the metric-compatible
 # "Times New Roman" with Cyrillic that the window is drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+# A recommendation, not a dependency: the program runs through XWayland wherever there is an X
+# server, and needs Qt's Wayland platform only on a Wayland desktop without one. apt installs
+# recommendations by default, so such a desktop gets it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)
