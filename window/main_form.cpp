@@ -263,8 +263,14 @@ void MainForm::SetOutputText(const std::string& text) {
     shown.replace(u'\r', u'\n');
     text1_->setPlainText(shown);
     // Only picks change the text after start-up; a screen reader hears each report once.
+    // After a snake pick the pupil is in the list, and the announcement, which cuts off the
+    // screen reader's own words for the entry, names the snake too.
     if (announcer_ != nullptr) {
-        announcer_->announce(SpokenReport(shown));
+        const QString report = SpokenReport(shown);
+        const std::int16_t picked = SelectedSnake();
+        announcer_->announce(snakeList_->hasFocus() && picked != NoSnakeSelected
+                                 ? snakeList_->item(picked)->text() + QStringLiteral(". ") + report
+                                 : report);
     }
 }
 

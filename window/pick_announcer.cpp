@@ -12,8 +12,17 @@ PickAnnouncer::PickAnnouncer(QWidget* parent)
 }
 
 void PickAnnouncer::announce(const QString& text) {
+    const bool queued = !pending_.isEmpty();
+    pending_ = text;
+    if (!queued) {
+        QMetaObject::invokeMethod(this, &PickAnnouncer::showAnnouncement, Qt::QueuedConnection);
+    }
+}
+
+void PickAnnouncer::showAnnouncement() {
     hide();
-    setAccessibleName(text);
+    setAccessibleName(pending_);
+    pending_.clear();
     show();
 }
 

@@ -13,7 +13,15 @@ class PickAnnouncer final : public QWidget {
 public:
     explicit PickAnnouncer(QWidget* parent);
 
+    // Announced once the events of the pick itself are handled: a screen reader speaks the
+    // newly focused control first, and each utterance cuts off the one before, so the
+    // announcement must come last and be whole by itself.
     void announce(const QString& text);
+
+private:
+    void showAnnouncement();
+
+    QString pending_;
 };
 
 } // namespace velkora

@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""The window as a blind pupil meets it: the real screen reader, Orca, on a real X server with a
+window manager, driven by keyboard alone, and what Orca says read from its debug log.
+
+Needs a session bus with the AT-SPI bus (tests/support/with-accessibility-bus), and Debian's
+xvfb, openbox, xdotool, orca, speech-dispatcher and speech-dispatcher-espeak-ng. Speech goes to
+ALSA's null device. Everything it starts is stopped when it ends.
+
+Usage: orca_reads_the_window.py PROGRAM
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ORCA_LAUNCHER = r"""
+import builtins, runpy, sys
+# Orca's debug log is block-buffered; the test reads it while Orca speaks.
+log = sys.argv[1]
+real_open = builtins.open
+def line_buffered(file, mode="r", *args, **kwargs):
+    if file == log and "w" in mode:
+        kwargs["buffering"] = 1
+    return real_open(file, mode, *args, **kwargs)
+builtins.open = line_buffered
+sys.argv = ["orca", "--replace", "--debug-file", log, "--user-prefs", sys.argv[2]]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
+
+CAPTION = "https://velkora.example.org  Велкора"
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
+
+
+class Session:
+    """An X server, a window manager, speech and Orca, all in a scratch home."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="velkora-orca-")
+        self.processes = []
+        home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(os.path.join(home, ".config", "speech-dispatcher"))
+        os.makedirs(runtime, mode=0o700)
+        with open(os.path.join(home, ".config", "speech-dispatcher", "speechd.conf"), "w") as conf:
+            conf.write('AudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
+                       'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+                       'DefaultModule espeak-ng\n')
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+                     "QT_QPA_PLATFORMTHEME", "SPEECHD_ADDRESS"):
+            self.env.pop(name, None)
+        self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        LANGUAGE="")
+        self.log = os.path.join(self.root, "orca.log")
+
+    def start(self, *command, **kwargs):
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                   pass_fds=kwargs.get("pass_fds", ()),
+                                   stdout=kwargs.get("stdout", subprocess.DEVNULL),
+                                   stderr=kwargs.get("stderr", subprocess.DEVNULL))
+        self.processes.append(process)
+        return process
+
+    def start_desktop(self):
+        read, write = os.pipe()
+        self.start("Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", "-noreset", pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as displayfd:  # written once the server is ready
+            number = displayfd.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        self.start("openbox")
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speechd.sock")
+        self.start("speech-dispatcher", "--run-single", "--timeout", "0",
+                   "--communication-method", "unix_socket", "--socket-path", socket,
+                   "--config-dir", os.path.join(self.env["XDG_CONFIG_HOME"], "speech-dispatcher"))
+        wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
+        self.env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+
+    def start_orca(self):
+        prefs = os.path.join(self.root, "orca-prefs")
+        os.makedirs(prefs)
+        with open(os.path.join(self.root, "orca.err"), "w") as errors:
+            self.start("/usr/bin/python3", "-c", ORCA_LAUNCHER, self.log, prefs, stderr=errors)
+        wait_for(lambda: "Screen reader on." in self.read_log(), "Orca to start")
+
+    def read_log(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    def stop(self):
+        if os.environ.get("VELKORA_ORCA_LOG"):  # for a failure's post-mortem
+            shutil.copy(self.log, os.environ["VELKORA_ORCA_LOG"])
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def wait_for(condition, what, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise TimeoutError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+class Failures:
+    def __init__(self):
+        self.lines = []
+
+    def expect(self, condition, message):
+        if not condition:
+            self.lines.append(message)
+
+
+def main(program):
+    session = Session()
+    failures = Failures()
+    try:
+        session.start_desktop()
+        session.start_orca()
+        with open(os.path.join(session.root, "program.err"), "w") as errors:
+            session.start(program, stderr=errors)
+        wait_for(lambda: "Справка" in session.read_log(), "Orca to present the window")
+        time.sleep(1)
+        subprocess.run(["xdotool", "search", "--sync", "--name", CAPTION, "windowactivate",
+                        "--sync"], env=session.env, check=True, stdout=subprocess.DEVNULL)
+        spoken_so_far = [0]
+
+        def step(keys, name, expected, forbidden=()):
+            """Presses the keys, waits until Orca goes quiet, and checks what it said."""
+            if keys:
+                subprocess.run(["xdotool", "key", "--delay", "300"] + keys.split(),
+                               env=session.env, check=True)
+            # Orca's first words may take a while on a busy machine; then it is done once it
+            # has been quiet for a moment.
+            start = time.monotonic()
+            while len(session.read_log()) == spoken_so_far[0] and time.monotonic() - start < 10:
+                time.sleep(0.1)
+            settled = time.monotonic()
+            last = len(session.read_log())
+            while time.monotonic() - settled < 2.0:
+                time.sleep(0.1)
+                now = len(session.read_log())
+                if now != last:
+                    last, settled = now, time.monotonic()
+            text = session.read_log()[spoken_so_far[0]:]
+            spoken_so_far[0] = len(session.read_log())
+            said = [match.group(1) for match in SPEECH.finditer(text)]
+            print("--- %s: %s" % (name, " | ".join(said)))
+            heard = " ".join(said)
+            for phrase in expected:
+                failures.expect(phrase in heard, "%s: Orca did not say %r" % (name, phrase))
+            for phrase in forbidden:
+                failures.expect(phrase not in heard, "%s: Orca said %r" % (name, phrase))
+            notifications = [s for s in said if s.startswith("notification ")]
+            failures.expect(len(notifications) <= 1,
+                            "%s: %d announcements for one key" % (name, len(notifications)))
+            return said
+
+        # What was said from the start until the window was active.
+        step("", "start-up", [CAPTION, "frame", "Справка"])
+        step("Tab", "Tab to the group", ["Континенти", "Австралия", "radio button"],
+             ["Вид отровна змия"])
+        step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"])
+        # The pick is spoken where the pupil is, and the list is not.
+        step("space", "Space on Африка",
+             ["selected", "notification Избран континент: Африка. Видове отровни змии: "
+              "Бумсланг. Мамба."],
+             ["Вид отровна змия", "List", "list item"])
+        step("Down", "Down picks Евразия",
+             ["Евразия", "notification Избран континент: Евразия. Видове отровни змии: "
+              "Усойница."],
+             ["Вид отровна змия", "List", "list item"])
+        # Tab into the list names the snake that is picked.
+        step("Tab", "Tab to the list", ["Вид отровна змия", "List with 19 items", "Усойница"],
+             ["notification"])
+        step("Down", "Down picks Ярара",
+             ["notification Ярара. Избран континент: Южна Америка. Видове отровни змии: "
+              "Златна змия. Ярара."],
+             ["Евразия."])
+        step("KP_Enter", "where am I", ["Ярара"])
+        # With Южна Америка checked the group's tab stop comes after the list.
+        step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"],
+             ["notification"])
+        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка."],
+             ["notification"])
+        step("Down", "next line", ["Видове отровни змии:"])
+        step("Insert+KP_Enter", "read title bar", [CAPTION])
+
+        with open(os.path.join(session.root, "program.err")) as errors:
+            print("--- the program's standard error:\n" + errors.read())
+    finally:
+        session.stop()
+    for line in failures.lines:
+        print("FAIL: " + line)
+    return 1 if failures.lines else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
