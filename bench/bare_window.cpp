@@ -2,6 +2,7 @@
 
 #include "window/assignment_text.h"
 #include "window/utf8.h"
+#include "window/window_font.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -23,11 +24,9 @@ void Fill(QWidget* widget, const QColor& colour) {
 std::unique_ptr<QWidget> MakeBareWindow() {
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Bare window  Велкора"));
-    // The same two rendering settings as the form, so that the comparison shows what the form
+    // The form's own font and rendering settings, so that the comparison shows what the form
     // itself adds.
-    QFont font(QStringLiteral("Times New Roman"), 12);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    window->setFont(font);
+    window->setFont(velkora::WindowFont());
     Fill(window.get(), QColor(192, 192, 255));
     window->setFixedSize(465, 345);
 

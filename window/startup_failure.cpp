@@ -48,7 +48,6 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
 
     QStringList clauses;
     QStringList displaysTried;
-    bool onlyDisplaysMissing = true;
     // Qt says why a plugin failed before it says that it failed.
     QString x11Display;
     bool x11Unreachable = false;
@@ -62,7 +61,6 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             waylandUnreachable = true;
         } else if (const auto missing = notFound.match(message.text); missing.hasMatch()) {
             const QString platform = missing.captured(1);
-            onlyDisplaysMissing = false;
             clauses << WithPackage(
                 QStringLiteral("the Qt platform plugin \"%1\" is not installed").arg(platform),
                 platform);
@@ -82,7 +80,6 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                 displaysTried << tried;
                 clauses << tried + QStringLiteral(" could not be reached");
             } else {
-                onlyDisplaysMissing = false;
                 clauses << WithPackage(
                     QStringLiteral("the Qt platform plugin \"%1\" could not be loaded")
                         .arg(platform),
@@ -97,7 +94,8 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
     if (clauses.isEmpty()) {
         return QStringLiteral("velkora: cannot start: ") + fatal.simplified();
     }
-    if (onlyDisplaysMissing) {
+    // Every platform tried had its plugin but found no display.
+    if (displaysTried.size() == clauses.size()) {
         return prefix +
                QStringLiteral("no X11 or Wayland display could be reached (tried %1; is DISPLAY or "
                               "WAYLAND_DISPLAY set?)")

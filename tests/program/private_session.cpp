@@ -21,7 +21,7 @@ PrivateSession::PrivateSession() {
     runtime_ = root_ / "runtime";
     fs::create_directory(home_);
     fs::create_directory(runtime_);
-    ::chmod(runtime_.c_str(), 0700); // as the base directory specification asks
+    ::chmod(runtime_.c_str(), 0700); // a runtime directory is its user's alone
 
     const fs::path socket = runtime_ / "bus";
     bus_ = std::make_unique<ChildProcess>(

@@ -607,6 +607,18 @@ void tst_MainForm::usesTimesNewRomanTwelvePoints() {
     }
 }
 
+namespace {
+
+// Where an option button draws its caption: beside its indicator, in its own coordinates.
+QRect CaptionArea(QRadioButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+}
+
+} // namespace
+
 // Whatever the scale, every caption fits its control whole.
 void tst_MainForm::clipsNoText() {
     for (int i = 0; i < 2; ++i) {
@@ -618,11 +630,7 @@ void tst_MainForm::clipsNoText() {
     }
     for (int k = 0; k < 6; ++k) {
         QRadioButton* button = ui->option(k);
-        QStyleOptionButton styleOption;
-        styleOption.initFrom(button);
-        styleOption.text = button->text();
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, button);
+        const QRect contents = CaptionArea(button);
         const int needed = button->fontMetrics().horizontalAdvance(button->text());
         QVERIFY2(needed <= contents.width() && contents.right() < button->width(),
                  qPrintable(button->text()));
@@ -780,12 +788,7 @@ void tst_MainForm::staysReadableUnderTheDesktopsTheme() {
     regions.append({QStringLiteral("Frame1's caption"), pixels(frame, caption), 4.5});
     for (int k = 0; k < 6; ++k) {
         QRadioButton* button = ui->option(k);
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
-        regions.append({button->objectName(), pixels(button, contents), optionFloor});
+        regions.append({button->objectName(), pixels(button, CaptionArea(button)), optionFloor});
     }
     QListWidget* list = ui->snakeList();
     // An entry that is not highlighted, and the box's text.
