@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -92,11 +93,17 @@ TEST_F(ProgramOnXServer, PassesOnWhatQtSaysWhileItStarts) {
 }
 
 // A Wayland desktop that runs XWayland: the window manager's frame honours the fixed window,
-// where Qt's own Wayland title bar would offer minimise and maximise.
+// where Qt's own Wayland title bar would offer minimise and maximise. Only a compositor that
+// answers tells the preference from Qt's fallback to X11: the run inside a session has one.
 TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
+    const std::filesystem::path compositor =
+        std::filesystem::path(Variable("XDG_RUNTIME_DIR")) / Variable("WAYLAND_DISPLAY");
+    if (Variable("WAYLAND_DISPLAY").empty() || !std::filesystem::is_socket(compositor)) {
+        GTEST_SKIP() << "no Wayland compositor in this session (program.xvfb.in-session has one)";
+    }
     auto environment = Environment();
     environment["XDG_SESSION_TYPE"] = "wayland";
-    environment["WAYLAND_DISPLAY"] = "/nonexistent/wayland-socket";
+    environment["WAYLAND_DISPLAY"] = compositor.string();
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
