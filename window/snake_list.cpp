@@ -16,6 +16,10 @@ SnakeList::SnakeList(QWidget* parent)
 
 QItemSelectionModel::SelectionFlags SnakeList::selectionCommand(const QModelIndex& index,
                                                                 const QEvent* event) const {
+    // A press on the blank below the last entry would clear the pick.
+    if (!index.isValid()) {
+        return QItemSelectionModel::NoUpdate;
+    }
     const auto command = QListWidget::selectionCommand(index, event);
     // Ctrl+click and Ctrl+Space would deselect the picked snake and leave the pickers apart.
     if (command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle) &&
@@ -56,8 +60,13 @@ void SnakeList::focusInEvent(QFocusEvent* event) {
         return;
     }
     // Arrow keys go on from the picked entry, which code may have selected without making it
-    // current.
+    // current. A press gives the focus before it is handled: were the list to scroll to that
+    // entry now, the press would land on whichever entry moved under the pointer.
+    const bool byPointer = event->reason() == Qt::MouseFocusReason;
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(autoScroll && !byPointer);
     selectionModel()->setCurrentIndex(selected.constFirst(), QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScroll);
     // Qt announces the list itself as focused after this handler; a screen reader would then
     // say "list" and not which snake is picked. The entry is announced again after that.
     QMetaObject::invokeMethod(this, &SnakeList::announceCurrentEntry, Qt::QueuedConnection);

@@ -5,10 +5,12 @@
 #include "core/continent_report.h"
 #include "core/headless_catalogue_view.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace velkora::test {
 
@@ -78,9 +80,28 @@ int FormDriver::selectedRow() const {
 
 void FormDriver::clickEntry(int row, Qt::KeyboardModifiers modifiers) const {
     QListWidget* list = snakeList();
-    list->scrollToItem(list->item(row));
+    for (int notch = 0; notch < list->count() && !entryFullyVisible(row); ++notch) {
+        rollWheel(list->visualItemRect(list->item(row)).top() < 0 ? 1 : -1);
+    }
+    if (!entryFullyVisible(row)) {
+        qFatal("the wheel does not bring entry %d into view", row);
+    }
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+void FormDriver::rollWheel(int notches) const {
+    QWidget* viewport = snakeList()->viewport();
+    const QPointF position = QRectF(viewport->rect()).center();
+    QWheelEvent wheel(position, viewport->mapToGlobal(position), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+bool FormDriver::entryFullyVisible(int row) const {
+    QListWidget* list = snakeList();
+    return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
 }
 
 void FormDriver::clickOption(int k) const {

@@ -44,7 +44,13 @@ public:
     // The one selected entry, -1 for none, -2 for more than one.
     int selectedRow() const;
 
+    // Rolls the wheel over the list until the entry is in view, as a pupil would, then clicks it.
     void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // One wheel notch over the list's viewport: up for a positive count of notches, down for
+    // a negative one.
+    void rollWheel(int notches) const;
+    // Whether the viewport shows the whole of the entry.
+    bool entryFullyVisible(int row) const;
     // Far from the circle and the caption: the whole coloured button takes the click.
     void clickOption(int k) const;
 

@@ -18,10 +18,12 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <algorithm>
@@ -52,7 +54,9 @@ private Q_SLOTS:
     void clickingASnakeChecksItsContinent();
     void followsThePickSequenceByMouse();
     void clickingTheCheckedOptionMovesTheListAgain();
-    void ctrlClickCannotClearThePickedSnake();
+    void nothingButAnotherPickClearsThePickedSnake();
+    void aPressPicksTheEntryUnderThePointer_data();
+    void aPressPicksTheEntryUnderThePointer();
 
     void tabbingIntoTheListPicksNothing();
     void movesThroughTheListByKeyboard_data();
@@ -326,7 +330,7 @@ void tst_MainForm::clickingTheCheckedOptionMovesTheListAgain() {
     QCOMPARE(reports->count(), 2);
 }
 
-void tst_MainForm::ctrlClickCannotClearThePickedSnake() {
+void tst_MainForm::nothingButAnotherPickClearsThePickedSnake() {
     ui->clickEntry(3);
     ui->clickEntry(3, Qt::ControlModifier);
     QCOMPARE(ui->selectedRow(), 3);
@@ -335,7 +339,158 @@ void tst_MainForm::ctrlClickCannotClearThePickedSnake() {
     ui->snakeList()->setFocus();
     QTest::keyClick(ui->snakeList(), Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(ui->selectedRow(), 3);
+    // Scrolled to the bottom, the list has a blank below its last entry.
+    QListWidget* list = ui->snakeList();
+    for (int notch = 0; notch < 19; ++notch) {
+        ui->rollWheel(-1);
+    }
+    const QRect last = list->visualItemRect(list->item(18));
+    const QPoint blank(last.center().x(), (last.bottom() + list->viewport()->height()) / 2);
+    QVERIFY(last.bottom() < blank.y() && !list->indexAt(blank).isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, blank);
+    QCOMPARE(ui->selectedRow(), 3);
+    expectAgreement(0);
     QCOMPARE(reports->count(), 1);
+}
+
+namespace {
+
+enum class Scroll { None, WheelToTop, WheelToBottom, DragBarToTop };
+enum class FocusBefore { Option, TextBox, List, ListOfAnInactiveWindow };
+enum class Pointer { Mouse, Touch };
+
+// Drags the list's scroll bar handle to the top of its groove, as a pupil would.
+void DragScrollBarToTop(QScrollBar* bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QPoint handle =
+        bar->style()
+            ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
+            .center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, handle);
+    for (int y = handle.y(); y >= 0; y -= 4) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(handle.x(), y),
+                         bar->mapToGlobal(QPointF(handle.x(), y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(handle.x(), 0));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scroll)
+Q_DECLARE_METATYPE(FocusBefore)
+Q_DECLARE_METATYPE(Pointer)
+
+void tst_MainForm::aPressPicksTheEntryUnderThePointer_data() {
+    QTest::addColumn<Scroll>("scroll");
+    QTest::addColumn<FocusBefore>("focus");
+    QTest::addColumn<Pointer>("pointer");
+    const std::pair<Scroll, const char*> scrolls[] = {
+        {Scroll::None, "not scrolled"},
+        {Scroll::WheelToTop, "wheel to the top"},
+        {Scroll::WheelToBottom, "wheel to the bottom"},
+        {Scroll::DragBarToTop, "bar dragged up"}};
+    const std::pair<FocusBefore, const char*> focuses[] = {
+        {FocusBefore::Option, "option"},
+        {FocusBefore::TextBox, "text box"},
+        {FocusBefore::List, "list"},
+        {FocusBefore::ListOfAnInactiveWindow, "list of an inactive window"}};
+    const std::pair<Pointer, const char*> pointers[] = {{Pointer::Mouse, "mouse"},
+                                                        {Pointer::Touch, "touch"}};
+    for (const auto& [scroll, scrolled] : scrolls) {
+        for (const auto& [focus, focused] : focuses) {
+            for (const auto& [pointer, by] : pointers) {
+                QTest::addRow("%s, focus on the %s, %s", scrolled, focused, by)
+                    << scroll << focus << pointer;
+            }
+        }
+    }
+}
+
+// After a continent pick the list shows its last snake; whatever the pupil then scrolls to,
+// the entry they press is the one picked, not one the list moved under the pointer.
+void tst_MainForm::aPressPicksTheEntryUnderThePointer() {
+    QFETCH(Scroll, scroll);
+    QFETCH(FocusBefore, focus);
+    QFETCH(Pointer, pointer);
+    std::unique_ptr<QWidget> other; // another program's window
+    activate();
+    ui->clickOption(2); // Африка: the list moves to Мамба
+    QCOMPARE(ui->selectedRow(), 10);
+    QListWidget* list = ui->snakeList();
+    switch (focus) {
+    case FocusBefore::Option:
+        QCOMPARE(QApplication::focusWidget(), ui->option(2));
+        break;
+    case FocusBefore::TextBox:
+        ui->text1()->setFocus(Qt::TabFocusReason);
+        break;
+    case FocusBefore::List:
+        list->setFocus(Qt::TabFocusReason);
+        break;
+    case FocusBefore::ListOfAnInactiveWindow:
+        list->setFocus(Qt::TabFocusReason);
+        other = std::make_unique<QWidget>();
+        other->setGeometry(0, 0, 40, 40); // clear of the form, where a touch finds its window
+        other->show();
+        if (QGuiApplication::platformName() == u"wayland") {
+            QApplication::setActiveWindow(other.get());
+        } else {
+            other->activateWindow();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !form->isActiveWindow(); }));
+        break;
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    switch (scroll) {
+    case Scroll::None:
+        break;
+    case Scroll::WheelToTop:
+        for (int notch = 0; notch < 19 && bar->value() > bar->minimum(); ++notch) {
+            ui->rollWheel(1);
+        }
+        QCOMPARE(bar->value(), bar->minimum());
+        break;
+    case Scroll::WheelToBottom:
+        for (int notch = 0; notch < 19 && bar->value() < bar->maximum(); ++notch) {
+            ui->rollWheel(-1);
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        break;
+    case Scroll::DragBarToTop:
+        DragScrollBarToTop(bar);
+        QCOMPARE(bar->value(), bar->minimum());
+        break;
+    }
+    if (focus == FocusBefore::ListOfAnInactiveWindow) {
+        activate(); // as the window manager does when the press reaches the window
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+    const int before = ui->selectedRow();
+    // The entry in the middle of the list as the pupil sees it now.
+    const QPoint press = list->viewport()->rect().center();
+    const int row = list->indexAt(press).row();
+    QVERIFY(row >= 0 && ui->entryFullyVisible(row));
+    if (pointer == Pointer::Mouse) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, press);
+    } else {
+        static QPointingDevice* const screen = QTest::createTouchDevice();
+        QTest::touchEvent(list->viewport(), screen).press(0, press);
+        QTest::touchEvent(list->viewport(), screen).release(0, press);
+    }
+    QCOMPARE(ui->selectedRow(), row);
+    QCOMPARE(QApplication::focusWidget(), list);
+    expectAgreement(ContinentOfRow(row));
+    QCOMPARE(reports->count(), row == before ? 1 : 2);
 }
 
 void tst_MainForm::tabbingIntoTheListPicksNothing() {
