@@ -11,7 +11,8 @@ QFont WindowFont() {
     static const bool substituted = [&family] {
         QFont::insertSubstitutions(family,
                                    {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                                    QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+                                    QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif"),
+                                    QStringLiteral("serif")});
         return true;
     }();
     static_cast<void>(substituted);

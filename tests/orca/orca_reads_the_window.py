@@ -28,8 +28,13 @@ def line_buffered(file, mode="r", *args, **kwargs):
         kwargs["buffering"] = 1
     return real_open(file, mode, *args, **kwargs)
 builtins.open = line_buffered
-sys.argv = ["orca", "--replace", "--debug-file", log, "--user-prefs", sys.argv[2]]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+sys.argv = ["orca", "--debug-file", log, "--user-prefs", sys.argv[2]]
+# Orca refuses to start beside another Orca of the same user, and names its process "orca",
+# which that user's own "orca --replace" would kill. This one lives in a session of its own:
+# it neither looks for the user's screen reader nor can be mistaken for it.
+orca = runpy.run_path("/usr/bin/orca", run_name="velkora_test_orca")
+orca["main"].__globals__.update(otherOrcas=lambda: [], setProcessName=lambda name: None)
+sys.exit(orca["main"]())
 """
 
 CAPTION = "https://velkora.example.org  Велкора"
@@ -135,6 +140,10 @@ def main(program):
     session = Session()
     failures = Failures()
     try:
+        # Stands for the user's own screen reader, which the test's Orca must leave alone.
+        decoy = os.path.join(session.root, "orca")
+        shutil.copy("/bin/sleep", decoy)
+        users_orca = session.start(decoy, "infinity")
         session.start_desktop()
         session.start_orca()
         with open(os.path.join(session.root, "program.err"), "w") as errors:
@@ -208,6 +217,8 @@ def main(program):
 
         with open(os.path.join(session.root, "program.err")) as errors:
             print("--- the program's standard error:\n" + errors.read())
+        failures.expect(users_orca.poll() is None,
+                        "another process named orca was stopped: %s" % users_orca.returncode)
     finally:
         session.stop()
     for line in failures.lines:

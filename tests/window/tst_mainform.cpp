@@ -741,18 +741,18 @@ void tst_MainForm::paintsItsColours() {
 }
 
 void tst_MainForm::usesTimesNewRomanTwelvePoints() {
-    // Run with fontconfig hiding every metric-compatible face, a serif face must stand in.
-    const QStringList metricCompatible =
-        qEnvironmentVariableIsSet("VELKORA_EXPECT_FALLBACK_FONT")
-            ? QStringList{QStringLiteral("Tinos"), QStringLiteral("Nimbus Roman"),
-                          QStringLiteral("DejaVu Serif"), QStringLiteral("FreeSerif"),
-                          QStringLiteral("Noto Serif")}
-            : QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
+    // Under a font environment of the test's own, exactly the face it names; on the
+    // machine's own fonts, the metric-compatible face that fonts-liberation2 brings.
+    const QString expected = qEnvironmentVariable("VELKORA_EXPECT_FONT");
+    const QStringList accepted =
+        expected.isEmpty()
+            ? QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}
+            : QStringList{expected};
     const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
                                      << ui->option(0) << form.get();
     for (QWidget* widget : controls) {
         const QFontInfo info(widget->font());
-        QVERIFY2(metricCompatible.contains(info.family()),
+        QVERIFY2(accepted.contains(info.family()),
                  qPrintable(widget->objectName() + QStringLiteral(": ") + info.family()));
         QCOMPARE(info.pointSize(), 12);
         QCOMPARE(info.weight(), int(QFont::Normal));
