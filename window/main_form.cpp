@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 
@@ -158,6 +159,10 @@ void MainForm::createControls() {
 }
 
 void MainForm::applyColours() {
+    if (applyingColours_) {
+        return;
+    }
+    const QScopedValueRollback guard(applyingColours_, true);
     PaintOnFixedBackground(this, WindowColour, LabelContrast, {});
     for (QLabel* label : label1_) {
         PaintOnFixedBackground(label, LabelColour, LabelContrast, {QPalette::WindowText});
@@ -178,11 +183,12 @@ void MainForm::applyColours() {
 }
 
 void MainForm::changeEvent(QEvent* event) {
-    // The desktop's theme changed while the window is open.
-    if (event->type() == QEvent::ApplicationPaletteChange) {
+    QWidget::changeEvent(event);
+    // A new theme while the window is open reaches it as a change of its own palette, and so
+    // does the window's own setPalette in applyColours, which must not start it again.
+    if (event->type() == QEvent::PaletteChange) {
         applyColours();
     }
-    QWidget::changeEvent(event);
 }
 
 void MainForm::placeControls(qreal dpiX, qreal dpiY) {

@@ -57,6 +57,7 @@ private:
     QListWidget* codeList_ = nullptr; // List1(1)
     QPlainTextEdit* text1_ = nullptr;
     PickAnnouncer* announcer_ = nullptr;
+    bool applyingColours_ = false;
 
     // The box cannot hold CR LF (it keeps LF only), so the exact text lives here.
     std::string outputText_;

@@ -838,9 +838,9 @@ double Contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Of a region of a picture: its commonest colour, taken as the background, and the contrast of
-// the pixel that stands out from it most, which is the core of a glyph's stroke.
-double TextContrast(const QImage& shot, const QRect& region) {
+// Of a region of a picture: its commonest colour, taken as the background, and the pixel that
+// stands out from it most, which is the core of a glyph's stroke.
+std::pair<QColor, QColor> BackgroundAndStroke(const QImage& shot, const QRect& region) {
     std::map<QRgb, int> counts;
     for (int y = region.top(); y <= region.bottom(); ++y) {
         for (int x = region.left(); x <= region.right(); ++x) {
@@ -851,11 +851,22 @@ double TextContrast(const QImage& shot, const QRect& region) {
         std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
             return a.second < b.second;
         })->first);
-    double best = 1.0;
+    QColor stroke = background;
     for (const auto& [rgb, count] : counts) {
-        best = std::max(best, Contrast(QColor(rgb), background));
+        if (Contrast(QColor(rgb), background) > Contrast(stroke, background)) {
+            stroke = QColor(rgb);
+        }
     }
-    return best;
+    return {background, stroke};
+}
+
+double TextContrast(const QImage& shot, const QRect& region) {
+    const auto [background, stroke] = BackgroundAndStroke(shot, region);
+    return Contrast(stroke, background);
+}
+
+QColor StrokeColour(const QImage& shot, const QRect& region) {
+    return BackgroundAndStroke(shot, region).second;
 }
 
 QPalette DarkPalette() {
@@ -890,29 +901,33 @@ QPalette HighContrastPalette() {
 
 void tst_MainForm::staysReadableUnderTheDesktopsTheme_data() {
     QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<QPalette>("before"); // the theme the window opened under
     QTest::addColumn<bool>("whileOpen");
-    QTest::newRow("dark") << DarkPalette() << false;
-    QTest::newRow("dark, chosen while open") << DarkPalette() << true;
-    QTest::newRow("high contrast") << HighContrastPalette() << false;
-    QTest::newRow("high contrast, chosen while open") << HighContrastPalette() << true;
+    const QPalette light = QApplication::palette();
+    QTest::newRow("light") << light << light << false;
+    QTest::newRow("light, chosen while open") << light << DarkPalette() << true;
+    QTest::newRow("dark") << DarkPalette() << light << false;
+    QTest::newRow("dark, chosen while open") << DarkPalette() << light << true;
+    QTest::newRow("high contrast") << HighContrastPalette() << light << false;
+    QTest::newRow("high contrast, chosen while open") << HighContrastPalette() << light << true;
 }
 
-// Every text at least as readable as in the light theme: 4.5:1 for the labels, the frame's
-// caption and the controls on the system's colours; the options at least what black gives
-// on their red.
 void tst_MainForm::staysReadableUnderTheDesktopsTheme() {
     QFETCH(QPalette, theme);
+    QFETCH(QPalette, before);
     QFETCH(bool, whileOpen);
     const QPalette light = QApplication::palette();
     const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    const auto openUnder = [this](const QPalette& palette) {
+        cleanup();
+        QApplication::setPalette(palette);
+        init();
+    };
+    openUnder(whileOpen ? before : theme);
+    ui->clickEntry(0); // a report in the box, a selected entry and a checked option, too
     if (whileOpen) {
         QApplication::setPalette(theme);
-    } else {
-        cleanup();
-        QApplication::setPalette(theme);
-        init();
     }
-    ui->clickEntry(0); // a report in the box and a selected entry, too
     QApplication::processEvents();
     const QImage shot = form->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
@@ -945,6 +960,15 @@ void tst_MainForm::staysReadableUnderTheDesktopsTheme() {
         QRadioButton* button = ui->option(k);
         regions.append({button->objectName(), pixels(button, CaptionArea(button)), optionFloor});
     }
+    // The checked option's dot on its circle: a graphical object, so 3:1.
+    QRadioButton* checked = ui->option(4);
+    QVERIFY(checked->isChecked());
+    QStyleOptionButton indicator;
+    indicator.initFrom(checked);
+    regions.append({QStringLiteral("Option1(4)'s indicator"),
+                    pixels(checked, checked->style()->subElementRect(
+                                        QStyle::SE_RadioButtonIndicator, &indicator, checked)),
+                    3.0});
     QListWidget* list = ui->snakeList();
     // An entry that is not highlighted, and the box's text.
     regions.append({QStringLiteral("List1(0)"),
@@ -958,6 +982,33 @@ void tst_MainForm::staysReadableUnderTheDesktopsTheme() {
                                                                  .arg(contrast, 0, 'f', 2)
                                                                  .arg(region.floor, 0, 'f', 2)));
     }
+    // Where the theme's own text reads well enough, it is kept: the light theme's captions
+    // are its text colour, not white, which would read better still.
+    if (theme == light) {
+        const QColor text = light.color(QPalette::WindowText);
+        for (int k = 0; k < 6; ++k) {
+            const QColor stroke =
+                StrokeColour(shot, pixels(ui->option(k), CaptionArea(ui->option(k))));
+            QVERIFY2(stroke == text,
+                     qPrintable(QStringLiteral("Option1(%1)'s caption in %2, not %3")
+                                    .arg(k)
+                                    .arg(stroke.name(), text.name())));
+        }
+    }
+    if (!whileOpen) {
+        return;
+    }
+    // Switched while open, the window looks as one opened under the theme.
+    openUnder(theme);
+    ui->clickEntry(0);
+    QApplication::processEvents();
+    const QImage reference = form->grab().toImage();
+    QCOMPARE(shot.size(), reference.size());
+    for (const Region& region : regions) {
+        QVERIFY2(shot.copy(region.area) == reference.copy(region.area),
+                 qPrintable(region.name + QStringLiteral(" differs from a window opened so")));
+    }
+    QCOMPARE(shot, reference);
 }
 
 namespace {
