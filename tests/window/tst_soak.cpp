@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -70,7 +71,8 @@ void tst_Soak::doesWhatEachActionMeans() {
     QListWidget* list = ui.snakeList();
     QWidget* viewport = list->viewport();
     QScrollBar* bar = list->verticalScrollBar();
-    QPointingDevice* const touchScreen = QTest::createTouchDevice();
+    // Unregistered again when it is deleted.
+    const std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
     QSignalSpy reports(ui.text1(), &QPlainTextEdit::textChanged);
     form.show();
     form.activateWindow();
@@ -108,8 +110,8 @@ void tst_Soak::doesWhatEachActionMeans() {
                 expected.row = row;
             }
             if (touch) {
-                QTest::touchEvent(viewport, touchScreen).press(0, at);
-                QTest::touchEvent(viewport, touchScreen).release(0, at);
+                QTest::touchEvent(viewport, touchScreen.get()).press(0, at);
+                QTest::touchEvent(viewport, touchScreen.get()).release(0, at);
             } else {
                 QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
             }
