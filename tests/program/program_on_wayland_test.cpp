@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <signal.h>
 
 #include <cstdlib>
@@ -122,6 +124,8 @@ TEST_F(ProgramOnWayland, NamesItselfKeepsItsSizeAndEndsWithStatusZeroWhenClosed)
     const std::string trace = program.StandardError();
     EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
     EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);
+    // libwayland's trace and nothing else: no word from Qt of a platform it tried and failed.
+    EXPECT_EQ(UnexpectedLines(trace, std::regex(R"(\[ *[0-9]+\.[0-9]+\] .*)")), "");
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,7 @@ TEST_F(ProgramOnXServer, ShowsItsCaptionAndIconAndEndsWithStatusZeroWhenClosed) 
     EXPECT_EQ(display.WindowClass(*window).second, StartupWMClass());
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 
@@ -90,6 +92,9 @@ TEST_F(ProgramOnXServer, PassesOnWhatQtSaysWhileItStarts) {
     EXPECT_NE(program.StandardError().find("Unknown scale factor rounding policy"),
               std::string::npos)
         << program.StandardError();
+    EXPECT_EQ(UnexpectedLines(program.StandardError(),
+                              std::regex("Unknown scale factor rounding policy: Bogus\\..*")),
+              "");
 }
 
 // A Wayland desktop that runs XWayland: the window manager's frame honours the fixed window,
@@ -109,6 +114,7 @@ TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
 }
 
 struct FailedStartCase {
@@ -171,8 +177,8 @@ struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    std::string output;      // standard output, exactly; or its beginning when it ends in "…"
-    std::string errorNaming; // in the one line on standard error; empty: nothing said there
+    std::string output; // standard output, exactly; or its beginning when it ends in "…"
+    std::string error;  // standard error, exactly
 };
 
 class ProgramCommandLine : public testing::TestWithParam<CommandLineCase> {};
@@ -192,13 +198,7 @@ TEST_P(ProgramCommandLine, AnswersWithoutOpeningAWindow) {
     } else {
         EXPECT_EQ(output, c.output);
     }
-    if (c.errorNaming.empty()) {
-        EXPECT_EQ(error, "");
-    } else {
-        EXPECT_EQ(Lines(error), 1) << error;
-        EXPECT_NE(error.find(c.errorNaming), std::string::npos) << error;
-        EXPECT_NE(error.find("--help"), std::string::npos) << error;
-    }
+    EXPECT_EQ(error, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,20 +210,70 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ShortHelp", {"-h"}, 0, "Usage: velkora …", ""},
         CommandLineCase{
             "HelpAfterAQtOption", {"-style", "fusion", "--help"}, 0, "Usage: velkora …", ""},
-        CommandLineCase{"UnknownOption", {"--bogus"}, 2, "", "'--bogus'"},
-        CommandLineCase{"UnknownShortOption", {"-x"}, 2, "", "'-x'"},
-        CommandLineCase{"Argument", {"file.txt"}, 2, "", "'file.txt'"}),
+        CommandLineCase{"UnknownOption",
+                        {"--bogus"},
+                        2,
+                        "",
+                        "velkora: unknown option '--bogus'; try 'velkora --help'\n"},
+        CommandLineCase{"UnknownShortOption",
+                        {"-x"},
+                        2,
+                        "",
+                        "velkora: unknown option '-x'; try 'velkora --help'\n"},
+        CommandLineCase{"Argument",
+                        {"file.txt"},
+                        2,
+                        "",
+                        "velkora: unexpected argument 'file.txt'; try 'velkora --help'\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Qt's own options still reach Qt: a window opens with them.
-TEST_F(ProgramOnXServer, TakesQtsOwnOptions) {
-    ChildProcess program(ProgramUnderTest(), {"-style", "fusion", "-reverse", "-platform", "xcb"},
-                         Environment());
+struct QtOptionCase {
+    std::vector<std::string> arguments;
+    std::string error = ""; // Qt's own word on standard error, exactly
+};
+
+class ProgramWithQtsOption : public ProgramOnXServer,
+                             public testing::WithParamInterface<QtOptionCase> {};
+
+// Qt's own options still reach Qt: a window opens with each, its value taken along.
+TEST_P(ProgramWithQtsOption, OpensItsWindow) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "$DISPLAY") {
+            argument = Variable("DISPLAY");
+        }
+    }
+    ChildProcess program(ProgramUnderTest(), arguments, Environment());
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), GetParam().error);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProgramWithQtsOption,
+    testing::Values(
+        QtOptionCase{{"-platform", "xcb"}}, QtOptionCase{{"--platform", "xcb", "-reverse"}},
+        QtOptionCase{{"-platformpluginpath", "/nonexistent"}},
+        QtOptionCase{{"-platformtheme", "nosuchtheme"}},
+        QtOptionCase{{"-plugin", "nosuchplugin"}, "No such plugin for spec \"nosuchplugin\"\n"},
+        QtOptionCase{{"-qwindowgeometry", "+20+20"}}, QtOptionCase{{"-geometry", "+20+20"}},
+        QtOptionCase{{"-qwindowtitle", Caption}}, QtOptionCase{{"-title", Caption}},
+        QtOptionCase{{"-qwindowicon", "/nonexistent.png"}},
+        QtOptionCase{{"-icon", "/nonexistent.png"}}, QtOptionCase{{"-session", "velkora-test"}},
+        QtOptionCase{{"-style", "fusion"}}, QtOptionCase{{"-stylesheet", "/dev/null"}},
+        QtOptionCase{{"--style=fusion"}}, QtOptionCase{{"-display", "$DISPLAY"}},
+        QtOptionCase{{"-name", "velkora-test"}}, QtOptionCase{{"-visual", "default"}}),
+    [](const auto& row) {
+        std::string name;
+        for (const char c : row.param.arguments.front()) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                name += c;
+            }
+        }
+        return name + std::to_string(row.index);
+    });
 
 } // namespace
 } // namespace velkora::test

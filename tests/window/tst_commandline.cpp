@@ -38,6 +38,19 @@ void tst_CommandLine::readsTheProgramsOptionsAndLetsQtsThrough_data() {
                        QStringLiteral("--style"),       QStringLiteral("fusion"),
                        QStringLiteral("-qwindowtitle"), QStringLiteral("--help-me")}
         << open << QString();
+    // Written out here, not taken from the program: each of Qt 6's options that takes a value
+    // (QGuiApplication's, QApplication's, the xcb platform's) takes the word after it too.
+    for (const char* option :
+         {"-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+          "-geometry", "-qwindowtitle", "-title", "-qwindowicon", "-icon", "-session", "-style",
+          "-stylesheet", "-display", "-name", "-visual"}) {
+        QTest::addRow("%s with its value", option)
+            << QStringList{QString::fromLatin1(option), QStringLiteral("file.txt")} << open
+            << QString();
+        QTest::addRow("-%s with its value", option)
+            << QStringList{u'-' + QString::fromLatin1(option), QStringLiteral("--bogus")} << open
+            << QString();
+    }
     QTest::newRow("Qt's flags and joined values")
         << QStringList{QStringLiteral("-reverse"), QStringLiteral("--style=fusion"),
                        QStringLiteral("-stylesheet=a.qss"), QStringLiteral("-nograb")}

@@ -64,6 +64,10 @@ void tst_StartupFailure::saysWhatFailed_data() {
         << Fatal << QStringLiteral("wayland-1")
         << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-1\" and X11 "
                                         "display (DISPLAY is not set)"));
+    // libwayland's own default.
+    QTest::newRow("Wayland session, WAYLAND_DISPLAY unset")
+        << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal << QString()
+        << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-0\""));
     QTest::newRow("Wayland socket by its path")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/compositor/socket")
