@@ -58,6 +58,7 @@ private Q_SLOTS:
     void aPressPicksTheEntryUnderThePointer_data();
     void aPressPicksTheEntryUnderThePointer();
 
+    void tabbingIntoTheListPicksNothing_data();
     void tabbingIntoTheListPicksNothing();
     void movesThroughTheListByKeyboard_data();
     void movesThroughTheListByKeyboard();
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void followsTheTabOrder();
 
     void tellsAScreenReaderOnlyWhatHasTheKeyboard();
+    void announcesEachReportAsASentence_data();
+    void announcesEachReportAsASentence();
     void assistiveToggleOfAnOptionPicksIt();
     void assistiveSelectionOfAnEntryPicksIt();
     void namesItsControlsForAssistiveTechnology();
@@ -493,7 +496,18 @@ void tst_MainForm::aPressPicksTheEntryUnderThePointer() {
     QCOMPARE(reports->count(), row == before ? 1 : 2);
 }
 
+void tst_MainForm::tabbingIntoTheListPicksNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("picked");
+    // Nothing is current yet: the first key that moves starts from the end it names.
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 18;
+}
+
 void tst_MainForm::tabbingIntoTheListPicksNothing() {
+    QFETCH(int, key);
+    QFETCH(int, picked);
     activate();
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -504,9 +518,9 @@ void tst_MainForm::tabbingIntoTheListPicksNothing() {
     QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
     QCOMPARE(reports->count(), 0);
 
-    QTest::keyClick(ui->snakeList(), Qt::Key_Down); // the first arrow picks the first snake
-    QCOMPARE(ui->selectedRow(), 0);
-    expectAgreement(4);
+    QTest::keyClick(ui->snakeList(), static_cast<Qt::Key>(key));
+    QCOMPARE(ui->selectedRow(), picked);
+    expectAgreement(ContinentOfRow(picked));
     QCOMPARE(reports->count(), 1);
 }
 
@@ -613,6 +627,44 @@ void tst_MainForm::followsTheTabOrder() {
     backward << forward.last();
     QCOMPARE(walk(Qt::Key_Backtab, int(forward.size())), backward);
     QCOMPARE(reports->count(), reportsBefore); // moving the focus picks nothing
+}
+
+void tst_MainForm::announcesEachReportAsASentence_data() {
+    QTest::addColumn<int>("option");     // clicked, or -1
+    QTest::addColumn<int>("arrowFrom");  // the entry Down is pressed on in the list, or -1
+    QTest::addColumn<QString>("spoken"); // empty: nothing announced
+    QTest::newRow("at start-up") << -1 << -1 << QString();
+    QTest::newRow("Евразия") << 3 << -1
+                             << QStringLiteral("Избран континент: Евразия. Видове отровни змии: "
+                                               "Усойница.");
+    QTest::newRow("Африка") << 2 << -1
+                            << QStringLiteral("Избран континент: Африка. Видове отровни змии: "
+                                              "Бумсланг. Мамба.");
+    // In the list the pupil hears the snake first, then its continent's report.
+    QTest::newRow("Крайт by Down in the list")
+        << -1 << 6
+        << QStringLiteral("Крайт. Избран континент: Азия. Видове отровни змии: Крайт. Кралска "
+                          "кобра. Летяща змия. Мангшанска куфия. Многоивичест крайт. Очиларка -  "
+                          "Индийска кобра.");
+}
+
+void tst_MainForm::announcesEachReportAsASentence() {
+    QFETCH(int, option);
+    QFETCH(int, arrowFrom);
+    QFETCH(QString, spoken);
+    auto* announcer = ui->find<QWidget>(QStringLiteral("PickAnnouncer"));
+    if (option >= 0) {
+        ui->clickOption(option);
+    }
+    if (arrowFrom >= 0) {
+        activate();
+        ui->clickEntry(arrowFrom);
+        QApplication::processEvents();
+        QTest::keyClick(ui->snakeList(), Qt::Key_Down);
+    }
+    QApplication::processEvents(); // announced after the pick's own events
+    QCOMPARE(announcer->accessibleName(), spoken);
+    QCOMPARE(announcer->isVisible(), !spoken.isEmpty());
 }
 
 void tst_MainForm::assistiveToggleOfAnOptionPicksIt() {
