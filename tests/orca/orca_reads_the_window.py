@@ -183,10 +183,14 @@ def main(program):
             notifications = [s for s in said if s.startswith("notification ")]
             failures.expect(len(notifications) <= 1,
                             "%s: %d announcements for one key" % (name, len(notifications)))
+            # Each utterance cuts off the one before: the report is heard whole only if last.
+            if any(phrase.startswith("notification ") for phrase in expected):
+                failures.expect(said and said[-1].startswith("notification "),
+                                "%s: the announcement was not the last thing said" % name)
             return said
 
         # What was said from the start until the window was active.
-        step("", "start-up", [CAPTION, "frame", "Справка"])
+        step("", "start-up", [CAPTION, "frame", "Справка"], ["notification"])
         step("Tab", "Tab to the group", ["Континенти", "Австралия", "radio button"],
              ["Вид отровна змия"])
         step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"])
