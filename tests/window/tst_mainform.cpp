@@ -94,6 +94,7 @@ private:
     std::unique_ptr<MainForm> form;
     std::unique_ptr<FormDriver> ui;
     std::unique_ptr<QSignalSpy> reports; // one textChanged per report
+    std::unique_ptr<QWidget> other;
 };
 
 void tst_MainForm::init() {
@@ -105,6 +106,13 @@ void tst_MainForm::init() {
 }
 
 void tst_MainForm::cleanup() {
+    if (QGuiApplication::platformName() == u"wayland") {
+        // Qt 6.4's Wayland client may destroy a frame callback twice, and abort, when a window
+        // goes away just as the compositor answers it (fixed in Qt 6.5): let the last frame
+        // be answered first.
+        QTest::qWait(100);
+    }
+    other.reset();
     reports.reset();
     ui.reset();
     form.reset();
@@ -425,7 +433,6 @@ void tst_MainForm::aPressPicksTheEntryUnderThePointer() {
     QFETCH(Scroll, scroll);
     QFETCH(FocusBefore, focus);
     QFETCH(Pointer, pointer);
-    std::unique_ptr<QWidget> other; // another program's window
     activate();
     ui->clickOption(2); // Африка: the list moves to Мамба
     QCOMPARE(ui->selectedRow(), 10);
@@ -442,8 +449,8 @@ void tst_MainForm::aPressPicksTheEntryUnderThePointer() {
         break;
     case FocusBefore::ListOfAnInactiveWindow:
         list->setFocus(Qt::TabFocusReason);
-        other = std::make_unique<QWidget>();
-        other->setGeometry(0, 0, 40, 40); // clear of the form, where a touch finds its window
+        other = std::make_unique<QWidget>(); // another program's window
+        other->setGeometry(0, 0, 40, 40);    // clear of the form, where a touch finds its window
         other->show();
         if (QGuiApplication::platformName() == u"wayland") {
             QApplication::setActiveWindow(other.get());
