@@ -6,6 +6,7 @@
 #include "window/continent_option.h"
 #include "window/pick_announcer.h"
 #include "window/readable_text.h"
+#include "window/report_box.h"
 #include "window/snake_list.h"
 #include "window/twips.h"
 #include "window/utf8.h"
@@ -142,7 +143,7 @@ void MainForm::createControls() {
     snakeList_->addItems(names);
     codeList_->addItems(codes);
 
-    text1_ = new QPlainTextEdit(this);
+    text1_ = new ReportBox(this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setAccessibleName(QStringLiteral("Справка"));
     text1_->setReadOnly(true);

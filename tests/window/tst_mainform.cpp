@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,6 +26,8 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -735,6 +738,18 @@ void tst_MainForm::outputBoxRefusesInputButLetsTheCaretMove() {
     QVERIFY(ui->text1()->textCursor().position() > start);
     QTest::keyClick(ui->text1(), Qt::Key_End, Qt::ShiftModifier);
     QVERIFY(ui->text1()->textCursor().hasSelection());
+
+    // An input method that composes (ibus, as GNOME sets it) neither draws its preedit in
+    // the box nor commits into it.
+    QVERIFY(!ui->text1()->inputMethodQuery(Qt::ImEnabled).toBool());
+    QInputMethodEvent composing(QStringLiteral("ра'"), {});
+    QApplication::sendEvent(ui->text1(), &composing);
+    QVERIFY(ui->text1()->document()->firstBlock().layout()->preeditAreaText().isEmpty());
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("á"));
+    QApplication::sendEvent(ui->text1(), &committed);
+    QCOMPARE(ui->text1()->toPlainText(), before);
+    QCOMPARE(form->OutputText(), std::string(velkora::AssignmentText));
 }
 
 void tst_MainForm::placesEveryControlAtItsTwips_data() {
