@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace velkora {
@@ -34,6 +36,17 @@ constexpr std::array QtOptionsWithValue{
 constexpr std::array QtFlags{"-reverse"sv, "-testability"sv, "-widgetcount"sv,
                              "-nograb"sv,  "-dograb"sv,      "-sync"sv};
 constexpr std::array QtOptionsJoinedToValue{"-style="sv, "-stylesheet="sv, "-qmljsdebugger="sv};
+
+// Standard output may be full, closed or gone; a program that says nothing of it passes a
+// failure off as success.
+int Print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "velkora: write error: %s\n", std::strerror(error));
+    return 1;
+}
 
 template <std::size_t N>
 bool IsOneOf(std::string_view word, const std::array<std::string_view, N>& list) {
@@ -95,11 +108,9 @@ std::optional<int> AnswerCommandLine(int argc, char* const* argv) {
     case CommandLineRequest::OpenWindow:
         return std::nullopt;
     case CommandLineRequest::ShowHelp:
-        std::fputs(UsageText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return Print(UsageText());
     case CommandLineRequest::ShowVersion:
-        std::fputs(VersionText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return Print(VersionText());
     case CommandLineRequest::Reject:
         std::fprintf(stderr, "velkora: %s '%s'; try 'velkora --help'\n",
                      line.rejected.starts_with('-') ? "unknown option" : "unexpected argument",

@@ -10,12 +10,17 @@
 
 namespace velkora::test {
 
+// Where a program's standard output goes.
+enum class StandardOutputTo { Test, FullDevice, Nowhere };
+
 // A program under test, started with arguments and an environment of the test's choosing;
-// its standard output and error are collected. Killed if still running when destroyed.
+// its standard output (unless sent elsewhere, or closed) and error are collected. Killed if
+// still running when destroyed.
 class ChildProcess {
 public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment);
+                 const std::map<std::string, std::string>& environment,
+                 StandardOutputTo output = StandardOutputTo::Test);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -235,6 +235,36 @@ struct QtOptionCase {
 class ProgramWithQtsOption : public ProgramOnXServer,
                              public testing::WithParamInterface<QtOptionCase> {};
 
+struct OutputErrorCase {
+    const char* name;
+    std::string option;
+    StandardOutputTo output;
+    std::string error;
+};
+
+class ProgramWithoutItsOutput : public testing::TestWithParam<OutputErrorCase> {};
+
+// As GNU programs do: the answer that could not be written is a failure, and says why.
+TEST_P(ProgramWithoutItsOutput, SaysItCouldNotWriteAndExitsWithOne) {
+    PrivateSession session;
+    ChildProcess program(ProgramUnderTest(), {GetParam().option}, session.Environment(),
+                         GetParam().output);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    EXPECT_EQ(program.StandardError(), "velkora: write error: " + GetParam().error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ProgramWithoutItsOutput,
+    testing::Values(OutputErrorCase{"VersionToAFullDevice", "--version",
+                                    StandardOutputTo::FullDevice, "No space left on device"},
+                    OutputErrorCase{"HelpToAFullDevice", "--help", StandardOutputTo::FullDevice,
+                                    "No space left on device"},
+                    OutputErrorCase{"VersionToAClosedOutput", "--version",
+                                    StandardOutputTo::Nowhere, "Bad file descriptor"},
+                    OutputErrorCase{"HelpToAClosedOutput", "--help", StandardOutputTo::Nowhere,
+                                    "Bad file descriptor"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // Qt's own options still reach Qt: a window opens with each, its value taken along.
 TEST_P(ProgramWithQtsOption, OpensItsWindow) {
     std::vector<std::string> arguments = GetParam().arguments;
