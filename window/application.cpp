@@ -2,6 +2,7 @@
 
 #include "window/platform_choice.h"
 #include "window/program_icon.h"
+#include "window/scale_settings.h"
 #include "window/startup_failure.h"
 
 #include <QList>
@@ -51,6 +52,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     PreferPlatformWithDecorations(argc, argv);
+    IgnoreUnusableScaleSettings();
 
     QList<HeldMessage> held;
     heldMessages = &held;

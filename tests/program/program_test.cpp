@@ -235,6 +235,80 @@ struct QtOptionCase {
 class ProgramWithQtsOption : public ProgramOnXServer,
                              public testing::WithParamInterface<QtOptionCase> {};
 
+struct ScaleSettingCase {
+    const char* name;
+    std::string variable;
+    std::string value;
+    std::pair<int, int> size;
+    std::string error; // exactly
+};
+
+class ProgramWithAScaleSetting : public ProgramOnXServer,
+                                 public testing::WithParamInterface<ScaleSettingCase> {};
+
+// A setting that no screen can use would leave no window at all, or a vast one; it is dropped
+// with a word, and the window opens as without it.
+TEST_P(ProgramWithAScaleSetting, OpensItsWindowAtAUsableSize) {
+    auto environment = Environment();
+    environment[GetParam().variable] = GetParam().value;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    EXPECT_EQ(display.Size(*window), GetParam().size);
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ProgramWithAScaleSetting,
+    testing::Values(
+        ScaleSettingCase{"FactorTwo", "QT_SCALE_FACTOR", "2", {930, 690}, ""},
+        ScaleSettingCase{"FactorZero",
+                         "QT_SCALE_FACTOR",
+                         "0",
+                         {465, 345},
+                         "velkora: ignoring QT_SCALE_FACTOR=0: not a scale factor from 0.1 to "
+                         "10\n"},
+        ScaleSettingCase{"FactorBelowZero",
+                         "QT_SCALE_FACTOR",
+                         "-1",
+                         {465, 345},
+                         "velkora: ignoring QT_SCALE_FACTOR=-1: not a scale factor from 0.1 to "
+                         "10\n"},
+        ScaleSettingCase{"FactorOfAThousand",
+                         "QT_SCALE_FACTOR",
+                         "1000",
+                         {465, 345},
+                         "velkora: ignoring QT_SCALE_FACTOR=1000: not a scale factor from 0.1 to "
+                         "10\n"},
+        ScaleSettingCase{"FactorNotANumber",
+                         "QT_SCALE_FACTOR",
+                         "nan",
+                         {465, 345},
+                         "velkora: ignoring QT_SCALE_FACTOR=nan: not a scale factor from 0.1 to "
+                         "10\n"},
+        ScaleSettingCase{"FactorOverTwoLines",
+                         "QT_SCALE_FACTOR",
+                         "1\n2",
+                         {465, 345},
+                         "velkora: ignoring QT_SCALE_FACTOR=1?2: not a scale factor from 0.1 to "
+                         "10\n"},
+        ScaleSettingCase{"FontDpi144", "QT_FONT_DPI", "144", {698, 518}, ""},
+        ScaleSettingCase{"FontDpiOfAHundredThousand",
+                         "QT_FONT_DPI",
+                         "100000",
+                         {465, 345},
+                         "velkora: ignoring QT_FONT_DPI=100000: not a whole number of dots per "
+                         "inch from 10 to 960\n"},
+        ScaleSettingCase{"FontDpiZero",
+                         "QT_FONT_DPI",
+                         "0",
+                         {465, 345},
+                         "velkora: ignoring QT_FONT_DPI=0: not a whole number of dots per inch "
+                         "from 10 to 960\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct OutputErrorCase {
     const char* name;
     std::string option;

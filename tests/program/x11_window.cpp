@@ -109,6 +109,14 @@ std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
     return sizes;
 }
 
+std::pair<int, int> X11Display::Size(unsigned long window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) {
+        return {0, 0};
+    }
+    return {attributes.width, attributes.height};
+}
+
 std::pair<std::string, std::string> X11Display::WindowClass(unsigned long window) {
     // Instance name, then class name, each ended by a NUL (ICCCM 4.1.2.5).
     const auto bytes = ReadProperty<char>(display_, window, "WM_CLASS", XA_STRING);
