@@ -3,6 +3,7 @@
 #include "window/platform_choice.h"
 #include "window/program_icon.h"
 #include "window/scale_settings.h"
+#include "window/session_bus.h"
 #include "window/startup_failure.h"
 
 #include <QList>
@@ -53,6 +54,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     PreferPlatformWithDecorations(argc, argv);
     IgnoreUnusableScaleSettings();
+    KeepFromAutolaunchingASessionBus();
 
     QList<HeldMessage> held;
     heldMessages = &held;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -64,6 +67,39 @@ TEST_F(ProgramOnXServer, ShowsItsCaptionAndIconAndEndsWithStatusZeroWhenClosed) 
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
     EXPECT_EQ(program.StandardError(), "");
+    EXPECT_EQ(session.Written(), std::vector<std::string>{});
+}
+
+// With no session bus to reach, D-Bus would start one on the program's behalf, which would
+// outlive it: dbus-launch --autolaunch, which dbus-x11 brings, announces such a bus on the X
+// server under the user's name and the machine's id.
+TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
+    // A runtime directory without the bus that libdbus would take next.
+    std::string runtime =
+        (std::filesystem::temp_directory_path() / "velkora-runtime-XXXXXX").string();
+    ASSERT_NE(mkdtemp(runtime.data()), nullptr);
+    const std::unique_ptr<std::string, void (*)(std::string*)> removed(
+        &runtime, [](std::string* path) { std::filesystem::remove_all(*path); });
+    auto environment = Environment();
+    environment.erase("DBUS_SESSION_BUS_ADDRESS");
+    environment["XDG_RUNTIME_DIR"] = runtime;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    for (const char* file : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        std::ifstream stream(file);
+        std::string machine;
+        if (std::getline(stream, machine) && !machine.empty()) {
+            EXPECT_FALSE(display.SelectionOwned("_DBUS_SESSION_BUS_SELECTION_" +
+                                                std::string(user->pw_name) + "_" + machine))
+                << "a session bus was started for the program";
+        }
+    }
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 

@@ -109,6 +109,10 @@ std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
     return sizes;
 }
 
+bool X11Display::SelectionOwned(const std::string& name) {
+    return XGetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False)) != None;
+}
+
 std::pair<int, int> X11Display::Size(unsigned long window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, window, &attributes) == 0) {

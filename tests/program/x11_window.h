@@ -26,6 +26,8 @@ public:
     void RequestClose(unsigned long window);
     // The sizes of the icons that the window offers the desktop (_NET_WM_ICON).
     std::vector<std::pair<long, long>> IconSizes(unsigned long window);
+    // Whether a client owns the selection of that name.
+    bool SelectionOwned(const std::string& name);
     // The size of the window's client area.
     std::pair<int, int> Size(unsigned long window);
     // WM_CLASS: the instance name and the class name.
