@@ -103,6 +103,16 @@ TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 
+// Its life is its window's, whoever ends the window.
+TEST_F(ProgramOnXServer, EndsWhenAnotherClientDestroysItsWindow) {
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.Destroy(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
+}
+
 // No timers and no polling: a window that nobody touches costs nothing.
 TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
     ChildProcess program(ProgramUnderTest(), {}, Environment());

@@ -98,6 +98,11 @@ void X11Display::RequestClose(unsigned long window) {
     XFlush(display_);
 }
 
+void X11Display::Destroy(unsigned long window) {
+    XDestroyWindow(display_, window);
+    XFlush(display_);
+}
+
 std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
     // Width, height, then width × height pixels, for each size.
     const auto items = ReadProperty<long>(display_, window, "_NET_WM_ICON", XA_CARDINAL);

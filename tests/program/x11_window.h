@@ -24,6 +24,8 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::string& caption,
                                                std::chrono::milliseconds timeout);
     void RequestClose(unsigned long window);
+    // Destroys the window as another client may, without asking its program.
+    void Destroy(unsigned long window);
     // The sizes of the icons that the window offers the desktop (_NET_WM_ICON).
     std::vector<std::pair<long, long>> IconSizes(unsigned long window);
     // Whether a client owns the selection of that name.
