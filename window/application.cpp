@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace velkora {
 
@@ -49,6 +51,26 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
         {type, context.file, context.line, context.function, context.category, text});
 }
 
+QtMessageHandler passOn = nullptr;
+
+// Qt's Wayland client says that the connection broke from each thread that notices, just
+// before it ends the process: once is the truth, twice is noise. A thread that comes second
+// waits until the first has said it, or the process could end with nothing said.
+void SayConnectionLossOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static std::mutex saying;
+    static bool said = false;
+    if (text.startsWith(u"The Wayland connection ")) {
+        const std::lock_guard lock(saying);
+        if (!std::exchange(said, true) && passOn != nullptr) {
+            passOn(type, context, text);
+        }
+        return;
+    }
+    if (passOn != nullptr) {
+        passOn(type, context, text);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
@@ -60,7 +82,8 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     heldMessages = &held;
     const QtMessageHandler previousHandler = qInstallMessageHandler(HoldWhileStarting);
     auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previousHandler);
+    passOn = previousHandler;
+    qInstallMessageHandler(SayConnectionLossOnce);
     heldMessages = nullptr;
     for (const HeldMessage& message : held) {
         const QMessageLogContext context(message.file, message.line, message.function,

@@ -9,10 +9,12 @@
 #include <regex>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -32,10 +34,15 @@ struct Toplevel {
 
 class Weston {
 public:
+    // The one tests/wayland/with-weston started.
     Weston()
-        : pid_(std::atoi(Variable("VELKORA_WESTON_PID").c_str()))
-        , probe_(Variable("VELKORA_WESTON_PROBE"))
-        , socket_(fs::path(Variable("XDG_RUNTIME_DIR")) / Variable("WAYLAND_DISPLAY")) {}
+        : Weston(std::atoi(Variable("VELKORA_WESTON_PID").c_str()),
+                 Variable("VELKORA_WESTON_PROBE"),
+                 fs::path(Variable("XDG_RUNTIME_DIR")) / Variable("WAYLAND_DISPLAY")) {}
+    Weston(pid_t pid, fs::path probe, fs::path socket)
+        : pid_(pid)
+        , probe_(std::move(probe))
+        , socket_(std::move(socket)) {}
 
     bool Running() const { return pid_ > 0 && !probe_.empty() && ::kill(pid_, 0) == 0; }
     const fs::path& Socket() const { return socket_; }
@@ -105,6 +112,66 @@ protected:
     Weston weston;
     PrivateSession session;
 };
+
+// A headless weston of the test's own, with the probe module, for a test that ends it.
+class OwnWeston {
+public:
+    explicit OwnWeston(const fs::path& root) {
+        fs::create_directories(root);
+        fs::permissions(root, fs::perms::owner_all);
+        auto environment = CurrentEnvironment();
+        environment.erase("DISPLAY");
+        environment.erase("WAYLAND_DISPLAY");
+        environment["XDG_RUNTIME_DIR"] = root.string();
+        environment["VELKORA_WESTON_PROBE"] = (root / "toplevels").string();
+        process_ = std::make_unique<ChildProcess>(
+            "weston",
+            std::vector<std::string>{"--backend=headless-backend.so", "--socket=wayland-own",
+                                     "--idle-time=0",
+                                     "--modules=" + Variable("VELKORA_WESTON_PROBE_MODULE")},
+            environment);
+        weston_.emplace(process_->Pid(), root / "toplevels", root / "wayland-own");
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!fs::exists(weston_->Socket()) && process_->Running() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    const Weston& weston() const { return *weston_; }
+    void Kill() {
+        ::kill(process_->Pid(), SIGKILL);
+        process_->WaitForExit(10s);
+    }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::optional<Weston> weston_;
+};
+
+// The compositor may die under the window: the program ends, and Qt's word for it is said
+// once, though more than one of its threads notices.
+TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
+    PrivateSession session;
+    for (int run = 0; run < 30; ++run) {
+        OwnWeston own(
+            fs::temp_directory_path() /
+            ("velkora-dying-weston-" + std::to_string(::getpid()) + "-" + std::to_string(run)));
+        ASSERT_TRUE(fs::exists(own.weston().Socket())) << "weston did not start";
+        auto environment = session.Environment();
+        environment["XDG_SESSION_TYPE"] = "wayland";
+        environment["WAYLAND_DISPLAY"] = own.weston().Socket().string();
+        ChildProcess program(ProgramUnderTest(), {}, environment);
+        ASSERT_TRUE(
+            own.weston().WaitForToplevel("https://velkora.example.org  Велкора", 30s).has_value())
+            << program.StandardError();
+        own.Kill();
+        EXPECT_EQ(program.WaitForExit(20s), 1);
+        EXPECT_EQ(program.StandardError(),
+                  "The Wayland connection broke. Did the Wayland compositor die?\n")
+            << "run " << run;
+        fs::remove_all(own.weston().Socket().parent_path());
+    }
+}
 
 TEST_F(ProgramOnWayland, NamesItselfKeepsItsSizeAndEndsWithStatusZeroWhenClosed) {
     auto environment = Environment();
