@@ -2,6 +2,7 @@
 
 #include "window/platform_choice.h"
 #include "window/program_icon.h"
+#include "window/resource_limits.h"
 #include "window/scale_settings.h"
 #include "window/session_bus.h"
 #include "window/startup_failure.h"
@@ -74,6 +75,10 @@ void SayConnectionLossOnce(QtMsgType type, const QMessageLogContext& context, co
 } // namespace
 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
+    if (const auto failure = MeetResourceLimits()) {
+        std::fprintf(stderr, "%s\n", failure->c_str());
+        std::exit(1);
+    }
     PreferPlatformWithDecorations(argc, argv);
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();

@@ -355,6 +355,43 @@ INSTANTIATE_TEST_SUITE_P(
                          "from 10 to 960\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct LimitCase {
+    const char* name;
+    std::string limit; // as prlimit takes it: soft:hard, or soft: alone
+    std::string error; // the one line; empty: the window opens
+};
+
+class ProgramUnderALimit : public ProgramOnXServer,
+                           public testing::WithParamInterface<LimitCase> {};
+
+// A soft limit too low for the toolkit is raised; a hard one that is too low is said, never a
+// hang, an abort or a crash.
+TEST_P(ProgramUnderALimit, OpensItsWindowOrSaysWhyNot) {
+    ChildProcess program("prlimit", {GetParam().limit, ProgramUnderTest()}, Environment());
+    if (!GetParam().error.empty()) {
+        EXPECT_EQ(program.WaitForExit(30s), 1);
+        EXPECT_EQ(program.StandardError(), GetParam().error + "\n");
+        return;
+    }
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ProgramUnderALimit,
+    testing::Values(LimitCase{"FewOpenFiles", "--nofile=8:", ""},
+                    LimitCase{"FewOpenFilesAtMost", "--nofile=8:8",
+                              "velkora: cannot start: the open files limit (ulimit -n) is 8; it "
+                              "needs at least 64"},
+                    LimitCase{"SmallStack", "--stack=65536:", ""},
+                    LimitCase{"SmallStackAtMost", "--stack=65536:65536",
+                              "velkora: cannot start: the stack size limit (ulimit -s) is 64 KiB; "
+                              "it needs at least 256 KiB"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct OutputErrorCase {
     const char* name;
     std::string option;
