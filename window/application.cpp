@@ -3,6 +3,7 @@
 #include "window/platform_choice.h"
 #include "window/program_icon.h"
 #include "window/resource_limits.h"
+#include "window/runtime_messages.h"
 #include "window/scale_settings.h"
 #include "window/session_bus.h"
 #include "window/startup_failure.h"
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <utility>
 
 namespace velkora {
 
@@ -42,34 +41,16 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
         for (const HeldMessage& held : *heldMessages) {
             messages.append({QString::fromUtf8(held.category), held.text});
         }
-        const QString line = DescribeStartupFailure(messages, text, Environment) + u'\n';
+        const QString line =
+            DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError) + u'\n';
         std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         // Not abort(): a missing display is not a crash, and leaves no core dump.
         std::_Exit(1);
     }
+    EndIfAThreadCouldNotStart(text);
     heldMessages->append(
         {type, context.file, context.line, context.function, context.category, text});
-}
-
-QtMessageHandler passOn = nullptr;
-
-// Qt's Wayland client says that the connection broke from each thread that notices, just
-// before it ends the process: once is the truth, twice is noise. A thread that comes second
-// waits until the first has said it, or the process could end with nothing said.
-void SayConnectionLossOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    static std::mutex saying;
-    static bool said = false;
-    if (text.startsWith(u"The Wayland connection ")) {
-        const std::lock_guard lock(saying);
-        if (!std::exchange(said, true) && passOn != nullptr) {
-            passOn(type, context, text);
-        }
-        return;
-    }
-    if (passOn != nullptr) {
-        passOn(type, context, text);
-    }
 }
 
 } // namespace
@@ -87,8 +68,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     heldMessages = &held;
     const QtMessageHandler previousHandler = qInstallMessageHandler(HoldWhileStarting);
     auto application = std::make_unique<QApplication>(argc, argv);
-    passOn = previousHandler;
-    qInstallMessageHandler(SayConnectionLossOnce);
+    WatchMessagesWhileRunning(previousHandler);
     heldMessages = nullptr;
     for (const HeldMessage& message : held) {
         const QMessageLogContext context(message.file, message.line, message.function,

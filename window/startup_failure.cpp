@@ -1,7 +1,17 @@
 #include "window/startup_failure.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+
+#include <dlfcn.h>
 
 namespace velkora {
 
@@ -39,7 +49,8 @@ QString WaylandSocket(const std::function<QString(const char*)>& environment) {
 } // namespace
 
 QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
-                               const std::function<QString(const char*)>& environment) {
+                               const std::function<QString(const char*)>& environment,
+                               const std::function<QString(const QString&)>& loadError) {
     static const QRegularExpression notFound(
         QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
     static const QRegularExpression notLoaded(
@@ -80,10 +91,12 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                 displaysTried << tried;
                 clauses << tried + QStringLiteral(" could not be reached");
             } else {
-                clauses << WithPackage(
-                    QStringLiteral("the Qt platform plugin \"%1\" could not be loaded")
-                        .arg(platform),
-                    platform);
+                // Installed, so no package to install: the loader's reason is the news.
+                const QString reason = loadError(platform).simplified();
+                clauses << QStringLiteral("the Qt platform plugin \"%1\" is installed but could "
+                                          "not be loaded")
+                                   .arg(platform) +
+                               (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
             }
             x11Unreachable = false;
             waylandUnreachable = false;
@@ -102,6 +115,41 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                    .arg(displaysTried.join(QStringLiteral(" and ")));
     }
     return prefix + clauses.join(QStringLiteral("; "));
+}
+
+QString PlatformPluginLoadError(const QString& platform) {
+    QStringList folders;
+    if (const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+        !chosen.isEmpty()) {
+        folders << chosen;
+    }
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts)) {
+        folders << path + QStringLiteral("/platforms");
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+            QPluginLoader loader(dir.filePath(file));
+            const QJsonArray keys =
+                loader.metaData().value(u"MetaData").toObject().value(u"Keys").toArray();
+            const bool serves = std::any_of(keys.begin(), keys.end(), [&](const QJsonValue& key) {
+                return key.toString().compare(platform, Qt::CaseInsensitive) == 0;
+            });
+            if (!serves) {
+                continue;
+            }
+            // Qt keeps no reason once it has given up on a library: ask the loader again.
+            const QByteArray path = QFile::encodeName(dir.filePath(file));
+            if (void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
+                dlclose(handle);
+                return {};
+            }
+            return QString::fromLocal8Bit(dlerror());
+        }
+    }
+    return {};
 }
 
 } // namespace velkora

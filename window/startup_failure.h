@@ -15,8 +15,14 @@ struct StartupMessage {
 
 // The one line to print when Qt cannot start: what failed, for each platform Qt tried, from
 // the messages it printed on the way and its final fatal message. `environment` reads a
-// variable (empty when unset).
+// variable (empty when unset); `loadError` tells why an installed platform plugin did not
+// load (empty when it cannot tell).
 QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
-                               const std::function<QString(const char*)>& environment);
+                               const std::function<QString(const char*)>& environment,
+                               const std::function<QString(const QString&)>& loadError);
+
+// Why the installed plugin of the platform does not load, in the dynamic loader's words, as
+// Qt says it only where QT_DEBUG_PLUGINS is set; empty if it loads or is not found.
+QString PlatformPluginLoadError(const QString& platform);
 
 } // namespace velkora

@@ -216,7 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"-platform", "nosuch"},
                         {{"DISPLAY", "$DISPLAY"}},
                         {"Qt platform plugin \"nosuch\" is not installed"},
-                        "display"}),
+                        "display"},
+        // Installed, so the loader's reason and no package to install.
+        FailedStartCase{"PluginThatDoesNotLoad",
+                        {},
+                        {{"DISPLAY", "$DISPLAY"}, {"LD_LIBRARY_PATH", VELKORA_BROKEN_XCB_DIR}},
+                        {"the Qt platform plugin \"xcb\" is installed but could not be loaded: ",
+                         "libQt6XcbQpa.so.6: file too short"},
+                        "qt6-qpa-plugins"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct CommandLineCase {
@@ -391,6 +398,37 @@ INSTANTIATE_TEST_SUITE_P(
                               "velkora: cannot start: the stack size limit (ulimit -s) is 64 KiB; "
                               "it needs at least 256 KiB"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Where the address space is too small for the toolkit's threads or libraries: the window
+// opens, or one line says why not; never a window that hangs. Sanitizers need far more.
+TEST_F(ProgramOnXServer, NeverHangsUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any of these limits";
+#endif
+    for (const long kib : {80000, 100000, 120000, 135000, 250000}) {
+        ChildProcess program("prlimit",
+                             {"--as=" + std::to_string(kib * 1024) + ":", ProgramUnderTest()},
+                             Environment());
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        std::optional<unsigned long> window;
+        while (program.Running() && !window && std::chrono::steady_clock::now() < deadline) {
+            window = display.WaitForWindow(Caption, 100ms);
+        }
+        if (window) {
+            display.RequestClose(*window);
+        }
+        // Closed, or ended by itself with one line, maybe as it began to draw.
+        const auto status = program.WaitForExit(20s);
+        const std::string said = program.StandardError();
+        if (window && status == 0) {
+            EXPECT_EQ(said, "") << kib << " KiB";
+            continue;
+        }
+        EXPECT_EQ(status, 1) << kib << " KiB: " << said;
+        EXPECT_EQ(Lines(said), 1) << kib << " KiB: " << said;
+        EXPECT_EQ(said.rfind("velkora: ", 0), 0u) << kib << " KiB: " << said;
+    }
+}
 
 struct OutputErrorCase {
     const char* name;

@@ -83,11 +83,13 @@ void tst_StartupFailure::saysWhatFailed_data() {
         << Messages{NotFound(QStringLiteral("nosuchplatform"))} << Fatal << QString()
         << QStringLiteral("velkora: cannot open a window: the Qt platform plugin "
                           "\"nosuchplatform\" is not installed");
-    // Found but failing with a display that answers: a broken plugin or a library it needs.
+    // Found but failing with a display that answers: a library it needs, or no memory left
+    // to map one. It is installed: the loader's reason, and no package to install.
     QTest::newRow("X11 plugin that does not load")
         << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
-        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin \"xcb\" could not "
-                          "be loaded (on Debian: qt6-qpa-plugins)");
+        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin \"xcb\" is "
+                          "installed but could not be loaded: Cannot load library libqxcb.so: "
+                          "(libQt6XcbQpa.so.6: failed to map segment from shared object)");
     QTest::newRow("anything else Qt finds fatal")
         << Messages{{QStringLiteral("default"), QStringLiteral("an unrelated warning")}}
         << QStringLiteral("Something went\nwrong  here.\n") << QString()
@@ -105,7 +107,13 @@ void tst_StartupFailure::saysWhatFailed() {
         }
         return qstrcmp(name, "XDG_RUNTIME_DIR") == 0 ? QStringLiteral("/run/user/1000") : QString();
     };
-    const QString line = velkora::DescribeStartupFailure(messages, fatal, environment);
+    const auto loadError = [](const QString& platform) {
+        return platform == u"xcb" ? QStringLiteral("Cannot load library libqxcb.so: "
+                                                   "(libQt6XcbQpa.so.6: failed to map segment\n"
+                                                   "from shared object)")
+                                  : QString();
+    };
+    const QString line = velkora::DescribeStartupFailure(messages, fatal, environment, loadError);
     QCOMPARE(line, expected);
     QVERIFY(!line.contains(u'\n'));
 }

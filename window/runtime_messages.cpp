@@ -1,0 +1,56 @@
+#include "window/runtime_messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace velkora {
+
+namespace {
+
+QtMessageHandler passOn = nullptr;
+
+// Qt's Wayland client says that the connection broke from each thread that notices, just
+// before it ends the process: once is the truth, twice is noise. A thread that comes second
+// waits until the first has said it, or the process could end with nothing said.
+void SayConnectionLossOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static std::mutex saying;
+    static bool said = false;
+    const std::lock_guard lock(saying);
+    if (!std::exchange(said, true)) {
+        passOn(type, context, text);
+    }
+}
+
+void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    EndIfAThreadCouldNotStart(text);
+    if (text.startsWith(u"The Wayland connection ")) {
+        SayConnectionLossOnce(type, context, text);
+        return;
+    }
+    passOn(type, context, text);
+}
+
+} // namespace
+
+void EndIfAThreadCouldNotStart(const QString& text) {
+    static const QString threadError = QStringLiteral("QThread::start: Thread creation error");
+    if (!text.startsWith(threadError)) {
+        return;
+    }
+    // Qt names the reason in brackets after its words.
+    const QString reason = text.mid(threadError.size()).trimmed();
+    const QString line = QStringLiteral("velkora: cannot go on: a thread could not be started ") +
+                         reason + QStringLiteral("; is the memory limit (ulimit -v) too low?\n");
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void WatchMessagesWhileRunning(QtMessageHandler next) {
+    passOn = next;
+    qInstallMessageHandler(WhileRunning);
+}
+
+} // namespace velkora

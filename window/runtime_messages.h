@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace velkora {
+
+// Where Qt could not start a thread, its own code may wait for that thread for ever (the
+// raster paint engine's thread pool does, in QSemaphore::acquire, when the address space
+// limit leaves no room for a thread's stack). The program ends instead, with one line.
+// Returns only when the message is not about a thread.
+void EndIfAThreadCouldNotStart(const QString& text);
+
+// Passes Qt's messages on to `next` while the program runs, but for what the program must
+// act on: a thread that could not start, and the second report of a lost Wayland connection.
+void WatchMessagesWhileRunning(QtMessageHandler next);
+
+} // namespace velkora
