@@ -7,6 +7,7 @@
 #include "window/pick_announcer.h"
 #include "window/readable_text.h"
 #include "window/report_box.h"
+#include "window/screen_fit.h"
 #include "window/snake_list.h"
 #include "window/twips.h"
 #include "window/utf8.h"
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QStyle>
 
 namespace velkora {
 
@@ -91,8 +91,8 @@ MainForm::MainForm(QWidget* parent)
     const QSize client =
         ToPixels({0, 0, ClientTwips.width(), ClientTwips.height()}, dpiX, dpiY).size();
     setFixedSize(client);
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, screen->availableGeometry())
-             .topLeft());
+    move(CentredPosition(client, screen->availableGeometry()));
+    new ScreenFit(*this);
 
     setFocusOrder();
     bindNotifications();

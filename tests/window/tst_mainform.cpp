@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,8 @@ private Q_SLOTS:
 
     void startsWithTheAssignmentAndNothingPicked();
     void isAFixedCentredWindowWithItsCaption();
+    void staysWholeWhenItsScreenChanges_data();
+    void staysWholeWhenItsScreenChanges();
     void hasAHamburgerIconIn256Colours();
     void fillsBothListsFromTheCatalogue();
     void keepsTheCodeListHiddenUnfocusableAndUnannounced();
@@ -175,6 +178,58 @@ void tst_MainForm::isAFixedCentredWindowWithItsCaption() {
     QVERIFY2(qAbs(offset.x()) <= 4, qPrintable(QString::number(offset.x())));
     // A window manager's title bar may push the client area down by its height.
     QVERIFY2(offset.y() >= -4 && offset.y() <= 40, qPrintable(QString::number(offset.y())));
+}
+
+enum class Placed { Centred, NearTheBottomRight };
+Q_DECLARE_METATYPE(Placed)
+
+void tst_MainForm::staysWholeWhenItsScreenChanges_data() {
+    QTest::addColumn<Placed>("placed");
+    QTest::addColumn<QSize>("margin"); // the new area's size less the window's frame's
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("centred, screen shrinks")
+        << Placed::Centred << QSize(60, 40) << QStringLiteral("centred");
+    QTest::newRow("moved, screen shrinks")
+        << Placed::NearTheBottomRight << QSize(60, 40) << QStringLiteral("at the bottom right");
+    QTest::newRow("moved, screen grows")
+        << Placed::NearTheBottomRight << QSize(2000, 2000) << QStringLiteral("where it was");
+    QTest::newRow("screen smaller than the window")
+        << Placed::NearTheBottomRight << QSize(-40, -30) << QStringLiteral("at the top left");
+}
+
+// A projector plugged in, or a lower resolution: the window moves to be whole again.
+void tst_MainForm::staysWholeWhenItsScreenChanges() {
+    QFETCH(Placed, placed);
+    QFETCH(QSize, margin);
+    QFETCH(QString, expected);
+    if (QGuiApplication::platformName() == u"wayland") {
+        QSKIP("the compositor places windows; clients cannot know where");
+    }
+    QScreen* screen = form->windowHandle()->screen();
+    const QRect available = screen->availableGeometry();
+    if (placed == Placed::NearTheBottomRight) {
+        const QSize frame = form->frameGeometry().size();
+        form->move(available.bottomRight() - QPoint(frame.width(), frame.height()) -
+                   QPoint(10, 10));
+        QTRY_VERIFY(available.contains(form->frameGeometry()) &&
+                    form->frameGeometry().right() > available.right() - 20);
+    }
+    const QRect before = form->frameGeometry();
+    // The screen's own signal, as the platform raises it when the area changes; the area
+    // keeps the screen's top-left corner.
+    const QRect area(available.topLeft(), before.size() + margin);
+    Q_EMIT screen->availableGeometryChanged(area);
+    const QMap<QString, QPoint> where{
+        {QStringLiteral("centred"),
+         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->size(), area).topLeft()},
+        {QStringLiteral("at the bottom right"),
+         area.bottomRight() - QPoint(before.width(), before.height()) + QPoint(1, 1)},
+        {QStringLiteral("where it was"), before.topLeft()},
+        {QStringLiteral("at the top left"), area.topLeft()}};
+    QTRY_COMPARE(form->frameGeometry().topLeft(), where.value(expected));
+    if (margin.width() >= 0) {
+        QVERIFY(area.contains(form->frameGeometry()));
+    }
 }
 
 void tst_MainForm::hasAHamburgerIconIn256Colours() {

@@ -1,0 +1,76 @@
+#include "window/screen_fit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace velkora {
+
+QPoint CentredPosition(const QSize& client, const QRect& area) {
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, area).topLeft();
+}
+
+QPoint FittedPosition(const QRect& frame, const QSize& client, const QRect& before,
+                      const QRect& after) {
+    if (after.contains(frame)) {
+        return frame.topLeft();
+    }
+    // As the window was placed at start, or with its frame centred on the area.
+    const QPoint offset = frame.center() - before.center();
+    const bool centred = frame.topLeft() == CentredPosition(client, before) ||
+                         (std::abs(offset.x()) <= 8 && std::abs(offset.y()) <= 8);
+    if (centred) {
+        return CentredPosition(client, after);
+    }
+    // The title bar, where the window is grabbed to be moved, matters most.
+    const int x = std::max(after.left(), std::min(frame.left(), after.right() + 1 - frame.width()));
+    const int y = std::max(after.top(), std::min(frame.top(), after.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+
+ScreenFit::ScreenFit(QWidget& window)
+    : QObject(&window)
+    , window_(window) {
+    window.installEventFilter(this);
+}
+
+bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
+    // The window's screen is known once it has a native window.
+    if (watched == &window_ && event->type() == QEvent::Show && !connection_) {
+        QWindow* handle = window_.windowHandle();
+        if (handle != nullptr) {
+            connect(handle, &QWindow::screenChanged, this, &ScreenFit::follow);
+            follow(handle->screen());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ScreenFit::follow(QScreen* screen) {
+    disconnect(connection_);
+    if (screen == nullptr) {
+        return;
+    }
+    available_ = screen->availableGeometry();
+    connection_ = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::fit);
+}
+
+void ScreenFit::fit(const QRect& available) {
+    const QRect before = std::exchange(available_, available);
+    // Wayland lets no client place its window; the compositor keeps it on the screen.
+    if (QGuiApplication::platformName().startsWith(u"wayland")) {
+        return;
+    }
+    const QPoint position =
+        FittedPosition(window_.frameGeometry(), window_.size(), before, available);
+    if (position != window_.frameGeometry().topLeft()) {
+        window_.move(position);
+    }
+}
+
+} // namespace velkora
