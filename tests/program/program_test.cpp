@@ -113,6 +113,34 @@ TEST_F(ProgramOnXServer, EndsWhenAnotherClientDestroysItsWindow) {
     EXPECT_EQ(program.StandardError(), "");
 }
 
+// A projector plugged in lowers the screen's resolution under the open window: the window
+// is centred again on what is left. Only an X server that can change its size shows this.
+TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
+    const auto resize = [this](const char* size) {
+        ChildProcess xrandr("xrandr", {"-s", size}, Environment());
+        return xrandr.WaitForExit(20s) == 0;
+    };
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    if (!resize("800x600")) {
+        display.RequestClose(*window);
+        program.WaitForExit(20s);
+        GTEST_SKIP() << "this X server cannot change its size (program.xorg-dummy's can)";
+    }
+    const std::pair<int, int> centred(800 / 2 - 465 / 2, 600 / 2 - 345 / 2);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (display.Position(*window) != centred && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(display.Position(*window), centred);
+    EXPECT_EQ(display.Size(*window), std::make_pair(465, 345));
+    EXPECT_TRUE(resize("1280x1024"));
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
+}
+
 // No timers and no polling: a window that nobody touches costs nothing.
 TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
     ChildProcess program(ProgramUnderTest(), {}, Environment());

@@ -118,6 +118,14 @@ bool X11Display::SelectionOwned(const std::string& name) {
     return XGetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False)) != None;
 }
 
+std::pair<int, int> X11Display::Position(unsigned long window) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
 std::pair<int, int> X11Display::Size(unsigned long window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, window, &attributes) == 0) {

@@ -30,6 +30,8 @@ public:
     std::vector<std::pair<long, long>> IconSizes(unsigned long window);
     // Whether a client owns the selection of that name.
     bool SelectionOwned(const std::string& name);
+    // The window's client area, in the screen's coordinates.
+    std::pair<int, int> Position(unsigned long window);
     // The size of the window's client area.
     std::pair<int, int> Size(unsigned long window);
     // WM_CLASS: the instance name and the class name.
