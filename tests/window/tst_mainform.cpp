@@ -209,8 +209,11 @@ void tst_MainForm::staysWholeWhenItsScreenChanges() {
     const QRect available = screen->availableGeometry();
     if (placed == Placed::NearTheBottomRight) {
         const QSize frame = form->frameGeometry().size();
-        form->move(available.bottomRight() - QPoint(frame.width(), frame.height()) -
-                   QPoint(10, 10));
+        if (frame.width() + 60 >= available.width() || frame.height() + 40 >= available.height()) {
+            QSKIP("at this scale the window is nearly as large as this screen");
+        }
+        // In the corner, where the smaller area no longer holds it.
+        form->move(available.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1));
         QTRY_VERIFY(available.contains(form->frameGeometry()) &&
                     form->frameGeometry().right() > available.right() - 20);
     }
