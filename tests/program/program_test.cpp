@@ -53,6 +53,11 @@ protected:
         environment["DISPLAY"] = Variable("DISPLAY");
         return environment;
     }
+    // Closes the window as a window manager's close button does: the program ends with 0.
+    void CloseAndExpectStatusZero(ChildProcess& program, unsigned long window) {
+        display.RequestClose(window);
+        EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    }
     X11Display display;
     PrivateSession session;
 };
@@ -64,8 +69,7 @@ TEST_F(ProgramOnXServer, ShowsItsCaptionAndIconAndEndsWithStatusZeroWhenClosed) 
     const auto icons = display.IconSizes(*window);
     EXPECT_NE(std::find(icons.begin(), icons.end(), std::pair<long, long>(32, 32)), icons.end());
     EXPECT_EQ(display.WindowClass(*window).second, StartupWMClass());
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), "");
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
@@ -86,8 +90,7 @@ TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), "");
     const passwd* user = getpwuid(getuid());
     ASSERT_NE(user, nullptr);
@@ -136,8 +139,7 @@ TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
     EXPECT_EQ(display.Position(*window), centred);
     EXPECT_EQ(display.Size(*window), std::make_pair(465, 345));
     EXPECT_TRUE(resize("1280x1024"));
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), "");
 }
 
@@ -186,8 +188,7 @@ TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), "");
 }
 
@@ -336,8 +337,7 @@ TEST_P(ProgramWithAScaleSetting, OpensItsWindowAtAUsableSize) {
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     EXPECT_EQ(display.Size(*window), GetParam().size);
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), GetParam().error);
 }
 
@@ -410,8 +410,7 @@ TEST_P(ProgramUnderALimit, OpensItsWindowOrSaysWhyNot) {
     }
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), "");
 }
 
@@ -499,8 +498,7 @@ TEST_P(ProgramWithQtsOption, OpensItsWindow) {
     ChildProcess program(ProgramUnderTest(), arguments, Environment());
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), GetParam().error);
 }
 
