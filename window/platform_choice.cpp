@@ -1,5 +1,7 @@
 #include "window/platform_choice.h"
 
+#include "window/wayland_decorations.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -11,10 +13,12 @@ namespace velkora {
 // Qt 6.4 on Wayland draws its own title bar wherever the compositor offers no server-side
 // decorations (weston, GNOME), and that title bar always has minimise and maximise buttons,
 // which a fixed window must not have; only Qt's private API could change it. Through
-// XWayland the window manager draws the frame and honours the window's hints. Native Wayland
-// stays the choice where there is no X server, and QT_QPA_PLATFORM=wayland chooses it.
+// XWayland the window manager draws the frame and honours the window's hints. Where the
+// compositor draws frames itself (sway, KDE Plasma) the native window gets that same frame,
+// crisp at any scale and kept at its size when tiled, so XWayland gains nothing there.
+// QT_QPA_PLATFORM and -platform still choose.
 void PreferPlatformWithDecorations(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsSet("DISPLAY")) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         return;
     }
     for (int i = 1; i < argc; ++i) {
@@ -24,7 +28,22 @@ void PreferPlatformWithDecorations(int argc, char** argv) {
     }
     const bool waylandSession = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
                                 qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-    if (waylandSession) {
+    if (!waylandSession) {
+        return;
+    }
+    const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
+    // Measured at 0.2 to 1.4 ms where a compositor answers; a silent one costs the limit.
+    using namespace std::chrono_literals;
+    if (CompositorDrawsFrames(100ms).value_or(false)) {
+        qputenv("QT_QPA_PLATFORM",
+                xwayland ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("wayland"));
+        // Qt loads its EGL client buffer integration (Mesa, LLVM: 30 libraries, 30 ms) only to
+        // learn whether it may draw a title bar of its own, which this compositor does not
+        // want; the window itself draws into shared memory.
+        if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")) {
+            qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", QByteArrayLiteral("1"));
+        }
+    } else if (xwayland) {
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
     }
 }

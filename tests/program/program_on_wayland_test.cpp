@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "private_session.h"
 #include "program_under_test.h"
+#include "x11_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -171,6 +173,81 @@ TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
             << "run " << run;
         fs::remove_all(own.weston().Socket().parent_path());
     }
+}
+
+// A Wayland desktop that also runs XWayland, as most do: the program asks the compositor
+// whether it draws its clients' frames, and goes native only where it does.
+class ProgramInAWaylandSession : public testing::Test {
+protected:
+    std::map<std::string, std::string> Environment() const {
+        auto environment = session.Environment();
+        environment["XDG_SESSION_TYPE"] = "wayland";
+        const fs::path socket = Variable("WAYLAND_DISPLAY");
+        environment["WAYLAND_DISPLAY"] =
+            socket.is_absolute() ? socket.string()
+                                 : (fs::path(Variable("XDG_RUNTIME_DIR")) / socket).string();
+        environment["DISPLAY"] = Variable("DISPLAY");
+        return environment;
+    }
+    PrivateSession session;
+};
+
+// sway's own frame, natively: crisp at any scale, and its size kept when tiled.
+TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
+    if (Variable("SWAYSOCK").empty()) {
+        GTEST_SKIP() << "needs sway, which draws its clients' frames (program.sway)";
+    }
+    const auto sway = [](const std::vector<std::string>& arguments) {
+        ChildProcess swaymsg("swaymsg", arguments, CurrentEnvironment());
+        swaymsg.WaitForExit(10s);
+        return swaymsg.StandardOutput();
+    };
+    auto environment = Environment();
+    environment["WAYLAND_DEBUG"] = "client";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const std::regex ours(R"re("app_id": "org\.example\.velkora",[^{}]*"shell": "([a-z_]+)")re");
+    std::smatch shell;
+    std::string tree;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!std::regex_search(tree, shell, ours) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        tree = sway({"-r", "-t", "get_tree"});
+    }
+    ASSERT_TRUE(std::regex_search(tree, shell, ours)) << "no native window on sway\n"
+                                                      << program.StandardError();
+    EXPECT_EQ(shell[1].str(), "xdg_shell");
+    // A window that draws into shared memory loads no EGL, Mesa or LLVM.
+    std::ifstream maps("/proc/" + std::to_string(program.Pid()) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("libEGL_mesa"), std::string::npos);
+    EXPECT_EQ(mapped.find("libLLVM"), std::string::npos);
+    sway({"[app_id=org.example.velkora] kill"});
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    const std::string trace = program.StandardError();
+    // Server-side decorations, as sway agreed to draw them, and the fixed size.
+    EXPECT_TRUE(std::regex_search(
+        trace, std::regex(R"(zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\))")))
+        << trace;
+    EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
+    EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);
+    EXPECT_EQ(UnexpectedLines(trace, std::regex(R"(\[ *[0-9]+\.[0-9]+\] .*)")), "");
+}
+
+// weston draws no frames for its clients: Qt's own title bar would offer minimise and
+// maximise, so the window goes to weston's XWayland, where the window manager draws it.
+TEST_F(ProgramInAWaylandSession, GoesThroughXWaylandWhereTheCompositorDrawsNone) {
+    if (Variable("DISPLAY").empty() || !Variable("SWAYSOCK").empty()) {
+        GTEST_SKIP() << "needs weston with its XWayland (program.wayland.xwayland)";
+    }
+    X11Display display;
+    ASSERT_TRUE(display.Connected());
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    const auto window = display.WaitForWindow("https://velkora.example.org  Велкора", 30s);
+    ASSERT_TRUE(window.has_value()) << "no window through XWayland\n" << program.StandardError();
+    display.RequestClose(*window);
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
 }
 
 TEST_F(ProgramOnWayland, NamesItselfKeepsItsSizeAndEndsWithStatusZeroWhenClosed) {
