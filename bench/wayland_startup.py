@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Start-up on weston: spawn to the window's first frame, natively and through weston's
+XWayland, interleaved run by run, as weston sees it: the moment the toplevel is among its
+mapped views, polled every 2 ms through the tests' weston module.
+
+Run it under tests/wayland/with-weston --xwayland, with VELKORA_WESTON_PROBE_MODULE naming the
+built module (build/<preset>/tests/program/velkora_weston_probe.so):
+
+    VELKORA_WESTON_PROBE_MODULE=build/release/tests/program/velkora_weston_probe.so \\
+        tests/wayland/with-weston --xwayland bench/wayland_startup.py build/release/window/velkora
+
+Prints, per way, the median and the range in ms, and the ratio to XWayland.
+"""
+
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+POLL = float(os.environ.get("VELKORA_BENCH_POLL", "0.002"))
+CAPTION = "https://velkora.example.org  Велкора"
+ROUNDS = int(os.environ.get("VELKORA_BENCH_ROUNDS", "15"))
+
+
+def mapped(weston, probe):
+    """Whether weston has the window among its mapped views."""
+    try:
+        os.remove(probe)
+    except FileNotFoundError:
+        pass
+    os.kill(weston, signal.SIGUSR1)
+    deadline = time.monotonic() + 1
+    while not os.path.exists(probe) and time.monotonic() < deadline:
+        time.sleep(0.0005)
+    try:
+        with open(probe, encoding="utf-8") as toplevels:
+            return any(line.split("\t")[0] == CAPTION for line in toplevels)
+    except FileNotFoundError:
+        return False
+
+
+def first_frame(program, variables):
+    weston = int(os.environ["VELKORA_WESTON_PID"])
+    probe = os.environ["VELKORA_WESTON_PROBE"]
+    home = tempfile.mkdtemp(prefix="velkora-bench-")
+    runtime = tempfile.mkdtemp(prefix="velkora-bench-run-")
+    env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="wayland",
+               WAYLAND_DISPLAY=os.path.join(os.environ["XDG_RUNTIME_DIR"],
+                                            os.environ["WAYLAND_DISPLAY"]), **variables)
+    start = time.monotonic()
+    child = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    elapsed = None
+    while time.monotonic() - start < 10:
+        if mapped(weston, probe):
+            elapsed = (time.monotonic() - start) * 1000
+            break
+        time.sleep(POLL)
+    child.terminate()
+    child.wait()
+    while mapped(weston, probe):  # gone before the next run
+        time.sleep(0.01)
+    return elapsed
+
+
+def main(program):
+    ways = {
+        "XWayland (the choice on weston)": {"QT_QPA_PLATFORM": "xcb"},
+        "native, Qt's title bar": {"QT_QPA_PLATFORM": "wayland"},
+        "native, no title bar (no EGL)": {"QT_QPA_PLATFORM": "wayland",
+                                          "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"},
+    }
+    # XWayland is started on demand, as on most desktops; its own start is not the program's.
+    # The module's signal is also the one by which XWayland tells weston it is ready.
+    warm = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb",
+                                                HOME=tempfile.mkdtemp(prefix="velkora-bench-")),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(3)
+    warm.terminate()
+    warm.wait()
+    while mapped(int(os.environ["VELKORA_WESTON_PID"]), os.environ["VELKORA_WESTON_PROBE"]):
+        time.sleep(0.01)
+    times = {way: [] for way in ways}
+    for _ in range(ROUNDS):
+        for way, variables in ways.items():
+            elapsed = first_frame(program, variables)
+            if elapsed is not None:
+                times[way].append(elapsed)
+    reference = statistics.median(times["XWayland (the choice on weston)"])
+    for way, values in times.items():
+        median = statistics.median(values)
+        print("%-34s median %6.1f ms (%5.1f-%5.1f, %d runs), %.2fx XWayland"
+              % (way, median, min(values), max(values), len(values), median / reference))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
