@@ -25,9 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian's Qt only recommends its X11 platform plugin; the font is the metric-compatible
 # "Times New Roman" with Cyrillic that the window is drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
-# A recommendation, not a dependency: the program runs through XWayland wherever there is an X
-# server, and needs Qt's Wayland platform only on a Wayland desktop without one. apt installs
-# recommendations by default, so such a desktop gets it.
+# A recommendation, not a dependency: wherever there is an X server the program can run through
+# XWayland, and does where Qt's Wayland platform is missing; it needs that platform only on a
+# Wayland desktop without XWayland, and runs natively with it where the compositor draws the
+# frames. apt installs recommendations by default, so such desktops get it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)

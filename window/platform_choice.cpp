@@ -3,12 +3,25 @@
 #include "window/wayland_decorations.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstring>
 
 namespace velkora {
+
+namespace {
+
+// qt6-wayland is only recommended: without it, asking for Wayland first would cost a warning
+// at every start before Qt fell back to X11.
+bool WaylandPlatformInstalled() {
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                             QStringLiteral("/platforms/libqwayland-generic.so"));
+}
+
+} // namespace
 
 // Qt 6.4 on Wayland draws its own title bar wherever the compositor offers no server-side
 // decorations (weston, GNOME), and that title bar always has minimise and maximise buttons,
@@ -34,7 +47,7 @@ void PreferPlatformWithDecorations(int argc, char** argv) {
     const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
     // Measured at 0.2 to 1.4 ms where a compositor answers; a silent one costs the limit.
     using namespace std::chrono_literals;
-    if (CompositorDrawsFrames(100ms).value_or(false)) {
+    if (WaylandPlatformInstalled() && CompositorDrawsFrames(100ms).value_or(false)) {
         qputenv("QT_QPA_PLATFORM",
                 xwayland ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("wayland"));
         // Qt loads its EGL client buffer integration (Mesa, LLVM: 30 libraries, 30 ms) only to
