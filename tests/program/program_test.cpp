@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -190,6 +193,33 @@ TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), "");
+}
+
+// A compositor that takes the connection and never answers (hung, or stopped in a debugger):
+// the program does not wait for it, and opens through X11 as where it draws no frames.
+TEST_F(ProgramOnXServer, StartsThroughX11WhenTheCompositorDoesNotAnswer) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "velkora-silent-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::unique_ptr<std::string, void (*)(std::string*)> removed(
+        &folder, [](std::string* path) { std::filesystem::remove_all(*path); });
+    const std::string socketPath = folder + "/wayland-silent";
+    const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    auto environment = Environment();
+    environment["XDG_SESSION_TYPE"] = "wayland";
+    environment["WAYLAND_DISPLAY"] = socketPath;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(), "");
+    close(silent);
 }
 
 struct FailedStartCase {
