@@ -8,6 +8,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace velkora {
 
@@ -41,9 +43,9 @@ ScreenFit::ScreenFit(QWidget& window)
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     // The window's screen is known once it has a native window.
-    if (watched == &window_ && event->type() == QEvent::Show && !connection_) {
-        QWindow* handle = window_.windowHandle();
-        if (handle != nullptr) {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+        if (QWindow* handle = window_.windowHandle()) {
+            window_.removeEventFilter(this); // the window's other events are none of its business
             connect(handle, &QWindow::screenChanged, this, &ScreenFit::follow);
             follow(handle->screen());
         }
