@@ -28,7 +28,8 @@ def line_buffered(file, mode="r", *args, **kwargs):
         kwargs["buffering"] = 1
     return real_open(file, mode, *args, **kwargs)
 builtins.open = line_buffered
-sys.argv = ["orca", "--debug-file", log, "--user-prefs", sys.argv[2]]
+# Without a log (the speech benchmark), no debug output at all: it slows Orca down.
+sys.argv = ["orca"] + (["--debug-file", log] if log else []) + ["--user-prefs", sys.argv[2]]
 # Orca refuses to start beside another Orca of the same user, and names its process "orca",
 # which that user's own "orca --replace" would kill. This one lives in a session of its own:
 # it neither looks for the user's screen reader nor can be mistaken for it.
