@@ -45,6 +45,29 @@ std::string StartupWMClass() {
     return {};
 }
 
+// A folder of the test's own, removed with it; its path is empty where none could be made.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& prefix)
+        : path_((std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string()) {
+        if (mkdtemp(path_.data()) == nullptr) {
+            path_.clear();
+        }
+    }
+    ~TemporaryFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 class ProgramOnXServer : public testing::Test {
 protected:
     void SetUp() override {
@@ -82,14 +105,11 @@ TEST_F(ProgramOnXServer, ShowsItsCaptionAndIconAndEndsWithStatusZeroWhenClosed) 
 // server under the user's name and the machine's id.
 TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
     // A runtime directory without the bus that libdbus would take next.
-    std::string runtime =
-        (std::filesystem::temp_directory_path() / "velkora-runtime-XXXXXX").string();
-    ASSERT_NE(mkdtemp(runtime.data()), nullptr);
-    const std::unique_ptr<std::string, void (*)(std::string*)> removed(
-        &runtime, [](std::string* path) { std::filesystem::remove_all(*path); });
+    const TemporaryFolder runtime("velkora-runtime");
+    ASSERT_FALSE(runtime.Path().empty());
     auto environment = Environment();
     environment.erase("DBUS_SESSION_BUS_ADDRESS");
-    environment["XDG_RUNTIME_DIR"] = runtime;
+    environment["XDG_RUNTIME_DIR"] = runtime.Path();
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
@@ -198,12 +218,9 @@ TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
 // A compositor that takes the connection and never answers (hung, or stopped in a debugger):
 // the program does not wait for it, and opens through X11 as where it draws no frames.
 TEST_F(ProgramOnXServer, StartsThroughX11WhenTheCompositorDoesNotAnswer) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "velkora-silent-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::unique_ptr<std::string, void (*)(std::string*)> removed(
-        &folder, [](std::string* path) { std::filesystem::remove_all(*path); });
-    const std::string socketPath = folder + "/wayland-silent";
+    const TemporaryFolder folder("velkora-silent");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string socketPath = folder.Path() + "/wayland-silent";
     const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(silent, 0);
     sockaddr_un address{};
