@@ -358,7 +358,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct QtOptionCase {
     std::vector<std::string> arguments;
-    std::string error = ""; // Qt's own word on standard error, exactly
 };
 
 class ProgramWithQtsOption : public ProgramOnXServer,
@@ -546,7 +545,7 @@ TEST_P(ProgramWithQtsOption, OpensItsWindow) {
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), GetParam().error);
+    EXPECT_EQ(program.StandardError(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -555,7 +554,8 @@ INSTANTIATE_TEST_SUITE_P(
         QtOptionCase{{"-platform", "xcb"}}, QtOptionCase{{"--platform", "xcb", "-reverse"}},
         QtOptionCase{{"-platformpluginpath", "/nonexistent"}},
         QtOptionCase{{"-platformtheme", "nosuchtheme"}},
-        QtOptionCase{{"-plugin", "nosuchplugin"}, "No such plugin for spec \"nosuchplugin\"\n"},
+        // A generic plugin that Qt has, given a device that does not exist: it opens none.
+        QtOptionCase{{"-plugin", "evdevtablet:/nonexistent"}},
         QtOptionCase{{"-qwindowgeometry", "+20+20"}}, QtOptionCase{{"-geometry", "+20+20"}},
         QtOptionCase{{"-qwindowtitle", Caption}}, QtOptionCase{{"-title", Caption}},
         QtOptionCase{{"-qwindowicon", "/nonexistent.png"}},
