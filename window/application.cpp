@@ -10,9 +10,6 @@
 
 #include <QList>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace velkora {
 
 namespace {
@@ -41,12 +38,8 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
         for (const HeldMessage& held : *heldMessages) {
             messages.append({QString::fromUtf8(held.category), held.text});
         }
-        const QString line =
-            DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError) + u'\n';
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        // Not abort(): a missing display is not a crash, and leaves no core dump.
-        std::_Exit(1);
+        EndWithOneLine(
+            DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError));
     }
     EndIfAThreadCouldNotStart(text);
     heldMessages->append(
@@ -57,8 +50,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     if (const auto failure = MeetResourceLimits()) {
-        std::fprintf(stderr, "%s\n", failure->c_str());
-        std::exit(1);
+        EndWithOneLine(QString::fromStdString(*failure));
     }
     PreferPlatformWithDecorations(argc, argv);
     IgnoreUnusableScaleSettings();

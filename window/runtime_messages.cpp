@@ -41,9 +41,12 @@ void EndIfAThreadCouldNotStart(const QString& text) {
     }
     // Qt names the reason in brackets after its words.
     const QString reason = text.mid(threadError.size()).trimmed();
-    const QString line = QStringLiteral("velkora: cannot go on: a thread could not be started ") +
-                         reason + QStringLiteral("; is the memory limit (ulimit -v) too low?\n");
-    std::fputs(line.toLocal8Bit().constData(), stderr);
+    EndWithOneLine(QStringLiteral("velkora: cannot go on: a thread could not be started ") +
+                   reason + QStringLiteral("; is the memory limit (ulimit -v) too low?"));
+}
+
+void EndWithOneLine(const QString& line) {
+    std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
