@@ -24,11 +24,10 @@ constexpr ScaleSetting Settings[] = {
     {"QT_FONT_DPI", "a whole number of dots per inch from 10 to 960", 10.0, 960.0, true},
 };
 
-// Read as Qt reads them.
+// Read as Qt reads them (qEnvironmentVariableIntValue takes any base, as toInt with 0 does).
 bool Usable(const ScaleSetting& setting, const QByteArray& text) {
     bool ok = false;
-    const double value = setting.whole ? double(qEnvironmentVariableIntValue(setting.variable, &ok))
-                                       : text.toDouble(&ok);
+    const double value = setting.whole ? double(text.toInt(&ok, 0)) : text.toDouble(&ok);
     return ok && std::isfinite(value) && value >= setting.lowest && value <= setting.highest;
 }
 
