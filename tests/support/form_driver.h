@@ -46,8 +46,8 @@ public:
 
     // Rolls the wheel over the list until the entry is in view, as a pupil would, then clicks it.
     void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
-    // One wheel notch over the list's viewport: up for a positive count of notches, down for
-    // a negative one.
+    // Turns the wheel over the list's viewport by that many notches in one event: up for a
+    // positive count, down for a negative one.
     void rollWheel(int notches) const;
     // Whether the viewport shows the whole of the entry.
     bool entryFullyVisible(int row) const;
