@@ -34,6 +34,18 @@ struct Toplevel {
     int height = 0;
 };
 
+const std::string Caption = "https://velkora.example.org  Велкора";
+
+// A session's environment on a Wayland desktop whose compositor listens at `socket`: named by
+// its full path, so that the session's own runtime directory can stay private.
+std::map<std::string, std::string> InAWaylandSession(const PrivateSession& session,
+                                                     const fs::path& socket) {
+    auto environment = session.Environment();
+    environment["XDG_SESSION_TYPE"] = "wayland";
+    environment["WAYLAND_DISPLAY"] = socket.string();
+    return environment;
+}
+
 class Weston {
 public:
     // The one tests/wayland/with-weston started.
@@ -103,13 +115,9 @@ protected:
         ASSERT_TRUE(weston.Running()) << "run under tests/wayland/with-weston with the probe";
         ASSERT_TRUE(session.HasBus()) << "dbus-daemon did not start";
     }
-    // A Wayland desktop without XWayland; the socket is named by its full path, so the
-    // session's own runtime directory can stay private.
+    // A Wayland desktop without XWayland.
     std::map<std::string, std::string> Environment() const {
-        auto environment = session.Environment();
-        environment["XDG_SESSION_TYPE"] = "wayland";
-        environment["WAYLAND_DISPLAY"] = weston.Socket().string();
-        return environment;
+        return InAWaylandSession(session, weston.Socket());
     }
     Weston weston;
     PrivateSession session;
@@ -159,12 +167,9 @@ TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
             fs::temp_directory_path() /
             ("velkora-dying-weston-" + std::to_string(::getpid()) + "-" + std::to_string(run)));
         ASSERT_TRUE(fs::exists(own.weston().Socket())) << "weston did not start";
-        auto environment = session.Environment();
-        environment["XDG_SESSION_TYPE"] = "wayland";
-        environment["WAYLAND_DISPLAY"] = own.weston().Socket().string();
-        ChildProcess program(ProgramUnderTest(), {}, environment);
-        ASSERT_TRUE(
-            own.weston().WaitForToplevel("https://velkora.example.org  Велкора", 30s).has_value())
+        ChildProcess program(ProgramUnderTest(), {},
+                             InAWaylandSession(session, own.weston().Socket()));
+        ASSERT_TRUE(own.weston().WaitForToplevel(Caption, 30s).has_value())
             << program.StandardError();
         own.Kill();
         EXPECT_EQ(program.WaitForExit(20s), 1);
@@ -180,12 +185,10 @@ TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
 class ProgramInAWaylandSession : public testing::Test {
 protected:
     std::map<std::string, std::string> Environment() const {
-        auto environment = session.Environment();
-        environment["XDG_SESSION_TYPE"] = "wayland";
         const fs::path socket = Variable("WAYLAND_DISPLAY");
-        environment["WAYLAND_DISPLAY"] =
-            socket.is_absolute() ? socket.string()
-                                 : (fs::path(Variable("XDG_RUNTIME_DIR")) / socket).string();
+        auto environment = InAWaylandSession(
+            session,
+            socket.is_absolute() ? socket : fs::path(Variable("XDG_RUNTIME_DIR")) / socket);
         environment["DISPLAY"] = Variable("DISPLAY");
         return environment;
     }
@@ -243,7 +246,7 @@ TEST_F(ProgramInAWaylandSession, GoesThroughXWaylandWhereTheCompositorDrawsNone)
     X11Display display;
     ASSERT_TRUE(display.Connected());
     ChildProcess program(ProgramUnderTest(), {}, Environment());
-    const auto window = display.WaitForWindow("https://velkora.example.org  Велкора", 30s);
+    const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << "no window through XWayland\n" << program.StandardError();
     display.RequestClose(*window);
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
@@ -256,7 +259,7 @@ TEST_F(ProgramOnWayland, NamesItselfKeepsItsSizeAndEndsWithStatusZeroWhenClosed)
     // something weston reports.
     environment["WAYLAND_DEBUG"] = "client";
     ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto toplevel = weston.WaitForToplevel("https://velkora.example.org  Велкора", 30s);
+    const auto toplevel = weston.WaitForToplevel(Caption, 30s);
     ASSERT_TRUE(toplevel.has_value()) << program.StandardError();
     EXPECT_EQ(toplevel->appId, "org.example.velkora");
     // The client area, and a title bar above it where Qt draws one itself.
