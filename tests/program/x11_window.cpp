@@ -7,8 +7,29 @@
 
 namespace velkora::test {
 
+namespace {
+
+XErrorHandler defaultHandler = nullptr;
+
+// Other clients' windows may go away while a test looks through the tree or reads them, as
+// the program's own does when it ends: Xlib's default handler would end the test for that.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) {
+        return 0;
+    }
+    return defaultHandler != nullptr ? defaultHandler(display, error) : 0;
+}
+
+} // namespace
+
 X11Display::X11Display()
-    : display_(XOpenDisplay(nullptr)) {}
+    : display_(XOpenDisplay(nullptr)) {
+    static const XErrorHandler installed = [] {
+        defaultHandler = XSetErrorHandler(IgnoreVanishedWindows);
+        return defaultHandler;
+    }();
+    static_cast<void>(installed);
+}
 
 X11Display::~X11Display() {
     if (display_ != nullptr) {
