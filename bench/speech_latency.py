@@ -11,9 +11,14 @@ Needs what the Orca test needs (tests/orca), run on a session bus with the AT-SP
         build/release/window/velkora build/release/bench/velkora_speech_reference [rounds]
 
 Prints, per key, the median ms to the first words and (for the program) to its announcement,
-and the ratio of first words to the reference window's.
+and the ratio of first words to the reference window's. With VELKORA_BENCH_VERBOSE=1 it also
+prints what was said; with VELKORA_BENCH_BUS=1 it also counts, per key, the AT-SPI events each
+window sent and the calls Orca made back to it (dbus-monitor on the AT-SPI bus, which slows
+the bus a little: the times of such a run are not the figures); with VELKORA_BENCH_BUS=sequence
+it lists those events in order instead, each with the calls that followed it.
 """
 
+import collections
 import html
 import os
 import re
@@ -107,6 +112,93 @@ class QuietSession(Session):
                  "Orca to start")
 
 
+class BusCount:
+    """dbus-monitor on the AT-SPI bus; counts the traffic of one client between two moments."""
+
+    HEADER = re.compile(r"^(signal|method call|method return|error) time=([0-9.]+) "
+                        r"sender=(\S+) -> destination=(\S+) .*?(?:interface=(\S+); "
+                        r"member=(\S+))?$")
+
+    def __init__(self, session):
+        self.env = session.env
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply=literal",
+                                "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                "org.a11y.Bus.GetAddress"], env=self.env, check=True,
+                               capture_output=True, text=True).stdout
+        self.address = reply.strip()
+        self.path = os.path.join(session.root, "bus.log")
+        self.log = open(self.path, "w")
+        session.start("dbus-monitor", "--address", self.address, stdout=self.log)
+        time.sleep(0.5)
+
+    def name_of(self, pid):
+        """The unique bus name of the process."""
+        def call(*args):
+            return subprocess.run(["dbus-send", "--bus=" + self.address, "--print-reply",
+                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus"] +
+                                  list(args), env=self.env, capture_output=True, text=True).stdout
+        for name in re.findall(r'string "(:[0-9.]+)"', call("org.freedesktop.DBus.ListNames")):
+            answer = call("org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name)
+            if re.search(r"uint32 %d$" % pid, answer.strip()):
+                return name
+        return None
+
+    def messages(self):
+        """(wall time, kind, sender, destination, what) of every message logged so far."""
+        self.log.flush()
+        found = []
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            current = None
+            for line in log:
+                match = self.HEADER.match(line.rstrip("\n"))
+                if match:
+                    kind, stamp, sender, destination, interface, member = match.groups()
+                    current = [float(stamp), kind, sender, destination,
+                               "%s.%s" % ((interface or "").rsplit(".", 1)[-1], member)]
+                    found.append(current)
+                elif current is not None and line.startswith("   string ") and \
+                        current[1] in ("signal", "method call") and \
+                        current[4].count(" ") < 1 and \
+                        current[4].split(".")[-1] in ("StateChanged", "PropertyChange", "Get",
+                                                      "ChildrenChanged", "TextChanged"):
+                    argument = line.strip()[len("string "):].strip('"')
+                    if argument.startswith("org.a11y.atspi."):
+                        continue
+                    current[4] += " " + argument
+        return found
+
+    def sequence(self, name, start, end):
+        """Each event the client sent, with the number of calls made to it until the next."""
+        lines = []
+        calls = 0
+        for stamp, kind, sender, destination, what in self.messages():
+            if not start <= stamp < end:
+                continue
+            if kind == "signal" and sender == name:
+                if lines:
+                    lines[-1] += " -> %d calls" % calls
+                lines.append("%6.1f ms %s" % ((stamp - start) * 1000, what))
+                calls = 0
+            elif kind == "method call" and destination == name:
+                calls += 1
+        if lines:
+            lines[-1] += " -> %d calls" % calls
+        return lines
+
+    def count(self, name, start, end):
+        """Signals the client sent and calls it was sent, by what they were."""
+        sent = collections.Counter()
+        asked = collections.Counter()
+        for stamp, kind, sender, destination, what in self.messages():
+            if not start <= stamp < end:
+                continue
+            if kind == "signal" and sender == name:
+                sent[what] += 1
+            elif kind == "method call" and destination == name:
+                asked[what] += 1
+        return sent, asked
+
+
 def settle(proxy, since, quiet=1.0, limit=6.0):
     """Waits until Orca has said something and then been quiet for a while."""
     start = time.monotonic()
@@ -117,7 +209,7 @@ def settle(proxy, since, quiet=1.0, limit=6.0):
         time.sleep(0.05)
 
 
-def run_window(session, program, caption):
+def run_window(session, program, caption, bus=None):
     window = session.start(program)
     wait_for(lambda: subprocess.run(["xdotool", "search", "--name", caption], env=session.env,
                                     stdout=subprocess.DEVNULL).returncode == 0, "the window")
@@ -125,10 +217,27 @@ def run_window(session, program, caption):
                     "--sync"], env=session.env, check=True, stdout=subprocess.DEVNULL)
     settle(session.proxy, time.monotonic() - 5)
     results = {}
+    bus_name = bus.name_of(window.pid) if bus else None
     for keys, name, measured in STEPS:
         moment = time.monotonic()
+        wall = time.time()
         subprocess.run(["xdotool", "key", keys], env=session.env, check=True)
         settle(session.proxy, moment)
+        if bus_name:
+            said = [t for t, text in session.proxy.since(moment)
+                    if text.strip().lower() != keys.lower()]
+            first_words = wall + (said[0] - moment) if said else time.time()
+            sent, asked = bus.count(bus_name, wall, first_words)
+            print("%s / %s: before the first words %d events, %d calls back" % (
+                caption, name, sum(sent.values()), sum(asked.values())))
+            if os.environ["VELKORA_BENCH_BUS"] == "sequence":
+                for line in bus.sequence(bus_name, wall, first_words):
+                    print("    " + line)
+            else:
+                for what, count in sent.most_common():
+                    print("    event %3d %s" % (count, what))
+                for what, count in asked.most_common():
+                    print("    call  %3d %s" % (count, what))
         # Orca's echo of the key's own name is not an answer to it.
         heard = [(t, text) for t, text in session.proxy.since(moment)
                  if text.strip().lower() != keys.lower()]
@@ -151,10 +260,11 @@ def main(program, reference, rounds):
     try:
         session.start_desktop()
         session.start_orca()
+        bus = BusCount(session) if os.environ.get("VELKORA_BENCH_BUS") else None
         for _ in range(rounds):
             for who, path, caption in (("program", program, "velkora.example.org"),
                                        ("reference", reference, "Reference")):
-                for name, value in run_window(session, path, caption).items():
+                for name, value in run_window(session, path, caption, bus).items():
                     times[who].setdefault(name, []).append(value)
     finally:
         session.stop()

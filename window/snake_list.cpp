@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QFocusEvent>
+#include <QScopedValueRollback>
+
+#include <utility>
 
 namespace velkora {
 
@@ -51,25 +54,84 @@ void SnakeList::selectFromCode(int row) {
 }
 
 void SnakeList::focusInEvent(QFocusEvent* event) {
-    QListWidget::focusInEvent(event);
+    const QScopedValueRollback gettingFocus(gettingFocus_, true);
     const QModelIndexList selected = selectionModel()->selectedRows();
     if (selected.isEmpty()) {
+        QListWidget::focusInEvent(event);
         // Getting focus makes the first entry current without selecting it; the first arrow
         // key would then skip it. Until something is picked, nothing is current either.
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
     // Arrow keys go on from the picked entry, which code may have selected without making it
-    // current. A press gives the focus before it is handled: were the list to scroll to that
-    // entry now, the press would land on whichever entry moved under the pointer.
+    // current; made current first, it also keeps the base view from making the first entry
+    // current on the way. A press gives the focus before it is handled: were the list to
+    // scroll to that entry now, the press would land on whichever entry moved under the
+    // pointer.
     const bool byPointer = event->reason() == Qt::MouseFocusReason;
     const bool autoScroll = hasAutoScroll();
     setAutoScroll(autoScroll && !byPointer);
     selectionModel()->setCurrentIndex(selected.constFirst(), QItemSelectionModel::NoUpdate);
     setAutoScroll(autoScroll);
+    QListWidget::focusInEvent(event);
     // Qt announces the list itself as focused after this handler; a screen reader would then
-    // say "list" and not which snake is picked. The entry is announced again after that.
-    QMetaObject::invokeMethod(this, &SnakeList::announceCurrentEntry, Qt::QueuedConnection);
+    // say "list" and not which snake is picked. The entry is announced after that, once,
+    // unless a press or a key has made another entry current (and announced it) meanwhile.
+    entryToAnnounce_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(entryToAnnounce_, false)) {
+                announceCurrentEntry();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void SnakeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Not QListView's: it announces every new current entry as focused, in a list without
+    // focus too, and while the list gets focus, just before the list itself is announced.
+    // Each of those costs a screen reader a round of queries before it can speak.
+    QAbstractItemView::currentChanged(current, previous);
+    if (!gettingFocus_) {
+        entryToAnnounce_ = false;
+        announceCurrentEntry();
+    }
+}
+
+void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    // Not QListView's either: it reports the change at once, so that a screen reader works
+    // through it before the focus event that the same key sends next. Reported once the key
+    // is handled, the change costs the pupil no wait; the state it reports is already true.
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const bool queued = !selectionChanges_.isEmpty();
+    for (const QItemSelection* changed : {&selected, &deselected}) {
+        for (const QModelIndex& index : changed->indexes()) {
+            if (!selectionChanges_.contains(index.row())) {
+                selectionChanges_.append(index.row());
+            }
+        }
+    }
+    if (!queued && !selectionChanges_.isEmpty()) {
+        QMetaObject::invokeMethod(this, &SnakeList::reportSelectionChanges, Qt::QueuedConnection);
+    }
+}
+
+void SnakeList::reportSelectionChanges() {
+    const QList<int> rows = std::exchange(selectionChanges_, {});
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    for (const int row : rows) {
+        const bool isSelected = selectionModel()->isRowSelected(row);
+        QAccessibleEvent event(this, isSelected ? QAccessible::SelectionAdd
+                                                : QAccessible::SelectionRemove);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void SnakeList::announceCurrentEntry() {

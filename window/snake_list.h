@@ -21,9 +21,17 @@ protected:
                                                          const QEvent* event) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     void announceCurrentEntry();
+    void reportSelectionChanges();
+
+    bool gettingFocus_ = false;
+    bool entryToAnnounce_ = false;
+    QList<int> selectionChanges_; // rows whose selection changed, not yet reported
 };
 
 } // namespace velkora

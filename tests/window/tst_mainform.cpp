@@ -74,6 +74,8 @@ private Q_SLOTS:
     void followsTheTabOrder();
 
     void tellsAScreenReaderOnlyWhatHasTheKeyboard();
+    void tellsAScreenReaderTheFocusFirstAndOnce_data();
+    void tellsAScreenReaderTheFocusFirstAndOnce();
     void announcesEachReportAsASentence_data();
     void announcesEachReportAsASentence();
     void assistiveToggleOfAnOptionPicksIt();
@@ -1150,6 +1152,7 @@ struct AccessibilityRecord {
     QStringList focusedWithoutKeyboard;
     int announcements = 0;
     QString lastFocus;
+    QStringList focusAndSelection; // "Focus <object>", "+<entry>" and "-<entry>", as sent
 };
 AccessibilityRecord* record = nullptr;
 
@@ -1171,6 +1174,19 @@ void RecordUpdate(QAccessibleEvent* event) {
         if (event->object() != QApplication::focusWidget()) {
             record->focusedWithoutKeyboard << Describe(event);
         }
+    }
+    if (event->type() == QAccessible::Focus) {
+        record->focusAndSelection << QStringLiteral("Focus ") + Describe(event);
+    }
+    if (event->type() == QAccessible::SelectionAdd ||
+        event->type() == QAccessible::SelectionRemove) {
+        QAccessibleInterface* item = event->accessibleInterface();
+        const bool selected = item != nullptr && item->state().selected;
+        // What a screen reader reads from the entry must agree with what the event says.
+        const bool added = event->type() == QAccessible::SelectionAdd;
+        record->focusAndSelection << (added == selected ? (added ? u'+' : u'-') : u'?') +
+                                         (item != nullptr ? item->text(QAccessible::Name)
+                                                          : QString());
     }
     if (event->type() == QAccessible::ObjectShow) {
         QAccessibleInterface* shown = event->accessibleInterface();
@@ -1234,6 +1250,116 @@ void tst_MainForm::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
     QCOMPARE(reports->count(), 5);
     QVERIFY2(seen.focusedWithoutKeyboard.isEmpty(),
              qPrintable(seen.focusedWithoutKeyboard.join(QStringLiteral(", "))));
+}
+
+// A screen reader works through a key's events in the order they come, querying the window
+// for each before it speaks: where the keyboard went must come first, and once. A change of
+// the selection comes after it, each entry whose state changed told once, in agreement with
+// what the entry then says of itself.
+void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce_data() {
+    QTest::addColumn<QList<int>>("before"); // keys pressed first, from the text box
+    QTest::addColumn<int>("key");           // the key whose events count; 0: a click
+    QTest::addColumn<int>("clickedRow");
+    QTest::addColumn<QString>("focusedAfter");
+    QTest::addColumn<QStringList>("focus");
+    QTest::addColumn<QStringList>("selection"); // in any order, after the focus
+
+    const auto mamba = QStringLiteral("Мамба");
+    const auto cobra = QStringLiteral("Очиларка -  Индийска кобра");
+    const auto kufia = QStringLiteral("Мангшанска куфия");
+    const QList<int> onAfrica{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Down, Qt::Key_Down};
+    QTest::newRow("Tab to the options")
+        << QList<int>{} << int(Qt::Key_Tab) << -1 << QStringLiteral("Option1(0)")
+        << QStringList{QStringLiteral("Focus Option1(0)")} << QStringList{};
+    QTest::newRow("Space picks a continent")
+        << QList<int>{Qt::Key_Tab} << int(Qt::Key_Space) << -1 << QStringLiteral("Option1(0)")
+        << QStringList{} << QStringList{u'+' + QStringLiteral("Тайпан")};
+    QTest::newRow("Down picks the next continent")
+        << QList<int>{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Down} << int(Qt::Key_Down) << -1
+        << QStringLiteral("Option1(2)") << QStringList{QStringLiteral("Focus Option1(2)")}
+        << QStringList{u'-' + cobra, u'+' + mamba};
+    QTest::newRow("Tab into the list, a snake picked")
+        << onAfrica << int(Qt::Key_Tab) << -1 << QStringLiteral("List1(0)")
+        << QStringList{QStringLiteral("Focus List1(0)"), QStringLiteral("Focus List1(0)/") + mamba}
+        << QStringList{};
+    QTest::newRow("Shift+Tab into the list, nothing picked")
+        << QList<int>{Qt::Key_Backtab} << int(Qt::Key_Backtab) << -1 << QStringLiteral("List1(0)")
+        << QStringList{QStringLiteral("Focus List1(0)")} << QStringList{};
+    QTest::newRow("Down in the list picks a snake")
+        << onAfrica + QList<int>{Qt::Key_Tab} << int(Qt::Key_Down) << -1
+        << QStringLiteral("List1(0)") << QStringList{QStringLiteral("Focus List1(0)/") + kufia}
+        << QStringList{u'-' + mamba, u'+' + kufia};
+    QTest::newRow("Shift+Tab out of the list")
+        << onAfrica + QList<int>{Qt::Key_Tab} << int(Qt::Key_Backtab) << -1
+        << QStringLiteral("Option1(2)") << QStringList{QStringLiteral("Focus Option1(2)")}
+        << QStringList{};
+    QTest::newRow("a click on an entry, nothing picked")
+        << QList<int>{} << 0 << 11 << QStringLiteral("List1(0)")
+        << QStringList{QStringLiteral("Focus List1(0)"), QStringLiteral("Focus List1(0)/") + kufia}
+        << QStringList{u'+' + kufia};
+    QTest::newRow("a click on another entry, a snake picked")
+        << onAfrica << 0 << 11 << QStringLiteral("List1(0)")
+        << QStringList{QStringLiteral("Focus List1(0)"), QStringLiteral("Focus List1(0)/") + kufia}
+        << QStringList{u'-' + mamba, u'+' + kufia};
+}
+
+void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
+    if (QGuiApplication::platformName() == u"offscreen") {
+        QSKIP("the offscreen platform has no accessibility bridge; the X11 and Wayland runs "
+              "test this");
+    }
+    QFETCH(QList<int>, before);
+    QFETCH(int, key);
+    QFETCH(int, clickedRow);
+    QFETCH(QString, focusedAfter);
+    QFETCH(QStringList, focus);
+    QFETCH(QStringList, selection);
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no AT-SPI bridge", 10000);
+    AccessibilityRecord seen;
+    record = &seen;
+    const auto previous = QAccessible::installUpdateHandler(RecordUpdate);
+    const auto restore = qScopeGuard([&] {
+        QAccessible::installUpdateHandler(previous);
+        record = nullptr;
+    });
+    activate();
+    const auto press = [](int pressed) {
+        if (pressed == int(Qt::Key_Backtab)) { // as X11 sends Shift+Tab
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(pressed));
+        }
+        QApplication::processEvents(); // what is queued for the screen reader, too
+    };
+    for (const int pressed : before) {
+        press(pressed);
+    }
+    seen.focusAndSelection.clear();
+    if (key != 0) {
+        press(key);
+    } else {
+        ui->clickEntry(clickedRow);
+        QApplication::processEvents();
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusedAfter);
+
+    const QStringList sent = seen.focusAndSelection;
+    QStringList focusSent;
+    QStringList selectionSent;
+    for (const QString& event : sent) {
+        (event.startsWith(QStringLiteral("Focus ")) ? focusSent : selectionSent) << event;
+    }
+    QCOMPARE(focusSent, focus);
+    selectionSent.sort();
+    selection.sort();
+    QCOMPARE(selectionSent, selection);
+    if (!focusSent.isEmpty()) {
+        const qsizetype lastFocus = sent.lastIndexOf(focusSent.constLast());
+        for (qsizetype i = 0; i < lastFocus; ++i) {
+            QVERIFY2(sent[i].startsWith(QStringLiteral("Focus ")),
+                     qPrintable(sent.join(QStringLiteral(", "))));
+        }
+    }
 }
 
 QTEST_MAIN(tst_MainForm)
