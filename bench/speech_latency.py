@@ -262,8 +262,10 @@ def main(program, reference, rounds):
         session.start_orca()
         bus = BusCount(session) if os.environ.get("VELKORA_BENCH_BUS") else None
         for _ in range(rounds):
-            for who, path, caption in (("program", program, "velkora.example.org"),
-                                       ("reference", reference, "Reference")):
+            for who, path in (("program", program), ("reference", reference)):
+                # Another build of the program may stand as the reference, to compare two.
+                caption = "Reference" if os.path.basename(path) == "velkora_speech_reference" \
+                    else "velkora.example.org"
                 for name, value in run_window(session, path, caption, bus).items():
                     times[who].setdefault(name, []).append(value)
     finally:

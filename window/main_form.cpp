@@ -218,8 +218,7 @@ void MainForm::setFocusOrder() {
 
 void MainForm::bindNotifications() {
     // Changes made from code raise these too; the controller's guard drops them.
-    connect(snakeList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { controller_.OnListClick(); });
+    connect(snakeList_, &SnakeList::selectionMoved, this, [this] { controller_.OnListClick(); });
     for (std::size_t k = 0; k < option1_.size(); ++k) {
         connect(option1_[k], &ContinentOption::picked, this,
                 [this, k] { controller_.OnOptionClick(static_cast<std::int16_t>(k)); });

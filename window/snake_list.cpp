@@ -88,6 +88,19 @@ void SnakeList::focusInEvent(QFocusEvent* event) {
         Qt::QueuedConnection);
 }
 
+void SnakeList::keyPressEvent(QKeyEvent* event) {
+    // A key moves the selection before the current entry, and the pick that follows changes
+    // the options and the report: a screen reader would work through all of that before it
+    // could name the entry the pupil went to.
+    {
+        const QScopedValueRollback handlingKey(handlingKey_, true);
+        QListWidget::keyPressEvent(event);
+    }
+    if (std::exchange(movedByKey_, false)) {
+        Q_EMIT selectionMoved();
+    }
+}
+
 void SnakeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // Not QListView's: it announces every new current entry as focused, in a list without
     // focus too, and while the list gets focus, just before the list itself is announced.
@@ -104,6 +117,11 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
     // through it before the focus event that the same key sends next. Reported once the key
     // is handled, the change costs the pupil no wait; the state it reports is already true.
     QAbstractItemView::selectionChanged(selected, deselected);
+    if (handlingKey_) {
+        movedByKey_ = true;
+    } else {
+        Q_EMIT selectionMoved();
+    }
     if (!QAccessible::isActive()) {
         return;
     }
@@ -116,7 +134,15 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
         }
     }
     if (!queued && !selectionChanges_.isEmpty()) {
-        QMetaObject::invokeMethod(this, &SnakeList::reportSelectionChanges, Qt::QueuedConnection);
+        // Queued twice: after what the pick itself queues for the pupil to hear, such as its
+        // announcement, which a screen reader would otherwise reach only after this.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(this, &SnakeList::reportSelectionChanges,
+                                          Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 }
 

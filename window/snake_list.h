@@ -16,11 +16,17 @@ public:
     // to assistive technology, even in a list that does not have focus.
     void selectFromCode(int row);
 
+Q_SIGNALS:
+    // The selection changed, by the user, an assistive technology or code. A key's change is
+    // told once the key is handled: after its focus event has gone to assistive technology.
+    void selectionMoved();
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
@@ -31,6 +37,8 @@ private:
 
     bool gettingFocus_ = false;
     bool entryToAnnounce_ = false;
+    bool handlingKey_ = false;
+    bool movedByKey_ = false;
     QList<int> selectionChanges_; // rows whose selection changed, not yet reported
 };
 

@@ -1152,7 +1152,8 @@ struct AccessibilityRecord {
     QStringList focusedWithoutKeyboard;
     int announcements = 0;
     QString lastFocus;
-    QStringList focusAndSelection; // "Focus <object>", "+<entry>" and "-<entry>", as sent
+    // "Focus <object>", "+<entry>", "-<entry>" and "report" (the new report shown), as sent
+    QStringList focusAndSelection;
 };
 AccessibilityRecord* record = nullptr;
 
@@ -1187,6 +1188,10 @@ void RecordUpdate(QAccessibleEvent* event) {
         record->focusAndSelection << (added == selected ? (added ? u'+' : u'-') : u'?') +
                                          (item != nullptr ? item->text(QAccessible::Name)
                                                           : QString());
+    }
+    if ((event->type() == QAccessible::TextInserted || event->type() == QAccessible::TextUpdated) &&
+        event->object()->objectName() == u"Text1") {
+        record->focusAndSelection << QStringLiteral("report");
     }
     if (event->type() == QAccessible::ObjectShow) {
         QAccessibleInterface* shown = event->accessibleInterface();
@@ -1329,7 +1334,9 @@ void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
         } else {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(pressed));
         }
-        QApplication::processEvents(); // what is queued for the screen reader, too
+        // What is queued for the screen reader, and what that queues in turn.
+        QApplication::processEvents();
+        QApplication::processEvents();
     };
     for (const int pressed : before) {
         press(pressed);
@@ -1340,6 +1347,7 @@ void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
     } else {
         ui->clickEntry(clickedRow);
         QApplication::processEvents();
+        QApplication::processEvents();
     }
     QCOMPARE(QApplication::focusWidget()->objectName(), focusedAfter);
 
@@ -1347,16 +1355,22 @@ void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
     QStringList focusSent;
     QStringList selectionSent;
     for (const QString& event : sent) {
-        (event.startsWith(QStringLiteral("Focus ")) ? focusSent : selectionSent) << event;
+        if (event != u"report") {
+            (event.startsWith(QStringLiteral("Focus ")) ? focusSent : selectionSent) << event;
+        }
     }
     QCOMPARE(focusSent, focus);
     selectionSent.sort();
     selection.sort();
     QCOMPARE(selectionSent, selection);
     if (!focusSent.isEmpty()) {
+        // Qt's arrow keys on options pick before they move the focus; in the list the pick
+        // waits for the focus.
+        const bool pickBeforeFocus = focusedAfter.startsWith(QStringLiteral("Option1"));
         const qsizetype lastFocus = sent.lastIndexOf(focusSent.constLast());
         for (qsizetype i = 0; i < lastFocus; ++i) {
-            QVERIFY2(sent[i].startsWith(QStringLiteral("Focus ")),
+            QVERIFY2(sent[i].startsWith(QStringLiteral("Focus ")) ||
+                         (pickBeforeFocus && sent[i] == u"report"),
                      qPrintable(sent.join(QStringLiteral(", "))));
         }
     }
