@@ -2,6 +2,9 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <utility>
+
 namespace velkora {
 
 ContinentOption::ContinentOption(const QString& caption, QWidget* parent)
@@ -15,17 +18,45 @@ ContinentOption::ContinentOption(const QString& caption, QWidget* parent)
         }
         becomeTabStop();
         if (!inClick_) {
-            Q_EMIT picked();
+            pick();
         }
     });
-    connect(this, &QAbstractButton::clicked, this, &ContinentOption::picked);
+    connect(this, &QAbstractButton::clicked, this, &ContinentOption::pick);
+}
+
+QList<ContinentOption*> ContinentOption::group() const {
+    return parentWidget()->findChildren<ContinentOption*>(Qt::FindDirectChildrenOnly);
+}
+
+void ContinentOption::pick() {
+    const auto options = group();
+    if (std::any_of(options.begin(), options.end(),
+                    [](const ContinentOption* option) { return option->handlingKey_; })) {
+        pickWaiting_ = true;
+        return;
+    }
+    Q_EMIT picked();
+}
+
+// An arrow key checks the next option before it moves the focus there. What the pick changes
+// waits for the focus, so that a screen reader hears where the pupil went before it has to
+// work through the new report and the list.
+void ContinentOption::keyPressEvent(QKeyEvent* event) {
+    {
+        const QScopedValueRollback handlingKey(handlingKey_, true);
+        QRadioButton::keyPressEvent(event);
+    }
+    for (ContinentOption* option : group()) {
+        if (std::exchange(option->pickWaiting_, false)) {
+            Q_EMIT option->picked();
+        }
+    }
 }
 
 // Tab enters a radio group at one option. Qt moves that stop only when an option gets focus,
 // so an option checked from code (after a snake pick) would leave it on an unchecked one.
 void ContinentOption::becomeTabStop() {
-    const auto group = parentWidget()->findChildren<ContinentOption*>(Qt::FindDirectChildrenOnly);
-    for (ContinentOption* option : group) {
+    for (ContinentOption* option : group()) {
         const Qt::FocusPolicy policy = option->focusPolicy();
         option->setFocusPolicy(option == this ? Qt::FocusPolicy(policy | Qt::TabFocus)
                                               : Qt::FocusPolicy(policy & ~Qt::TabFocus));

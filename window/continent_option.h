@@ -6,7 +6,7 @@ namespace velkora {
 
 // An option button that says once, by picked(), each time it is made the selected option:
 // by a click or a key (also on the option that is already selected), by an assistive
-// technology's Toggle, or by code.
+// technology's Toggle, or by code. An arrow key's pick is said once the key has moved the focus.
 class ContinentOption final : public QRadioButton {
     Q_OBJECT
 
@@ -19,11 +19,16 @@ Q_SIGNALS:
 protected:
     bool hitButton(const QPoint& pos) const override;
     void nextCheckState() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void becomeTabStop();
+    void pick();
+    QList<ContinentOption*> group() const;
 
     bool inClick_ = false;
+    bool handlingKey_ = false; // an arrow key may pick another option of the group
+    bool pickWaiting_ = false;
 };
 
 } // namespace velkora

@@ -1258,9 +1258,9 @@ void tst_MainForm::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
 }
 
 // A screen reader works through a key's events in the order they come, querying the window
-// for each before it speaks: where the keyboard went must come first, and once. A change of
-// the selection comes after it, each entry whose state changed told once, in agreement with
-// what the entry then says of itself.
+// for each before it speaks: where the keyboard went must come first, and once. The new report
+// and the change of the selection come after it, each entry whose state changed told once, in
+// agreement with what the entry then says of itself.
 void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce_data() {
     QTest::addColumn<QList<int>>("before"); // keys pressed first, from the text box
     QTest::addColumn<int>("key");           // the key whose events count; 0: a click
@@ -1364,13 +1364,9 @@ void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
     selection.sort();
     QCOMPARE(selectionSent, selection);
     if (!focusSent.isEmpty()) {
-        // Qt's arrow keys on options pick before they move the focus; in the list the pick
-        // waits for the focus.
-        const bool pickBeforeFocus = focusedAfter.startsWith(QStringLiteral("Option1"));
         const qsizetype lastFocus = sent.lastIndexOf(focusSent.constLast());
         for (qsizetype i = 0; i < lastFocus; ++i) {
-            QVERIFY2(sent[i].startsWith(QStringLiteral("Focus ")) ||
-                         (pickBeforeFocus && sent[i] == u"report"),
+            QVERIFY2(sent[i].startsWith(QStringLiteral("Focus ")),
                      qPrintable(sent.join(QStringLiteral(", "))));
         }
     }
