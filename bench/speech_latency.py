@@ -11,11 +11,16 @@ Needs what the Orca test needs (tests/orca), run on a session bus with the AT-SP
         build/release/window/velkora build/release/bench/velkora_speech_reference [rounds]
 
 Prints, per key, the median ms to the first words and (for the program) to its announcement,
-and the ratio of first words to the reference window's. With VELKORA_BENCH_VERBOSE=1 it also
-prints what was said; with VELKORA_BENCH_BUS=1 it also counts, per key, the AT-SPI events each
-window sent and the calls Orca made back to it (dbus-monitor on the AT-SPI bus, which slows
-the bus a little: the times of such a run are not the figures); with VELKORA_BENCH_BUS=sequence
-it lists those events in order instead, each with the calls that followed it.
+and the ratio of first words to the reference window's. The reference may also be another
+build of the program, an earlier commit's say, to compare the two in one run.
+
+Each key comes once Orca has sent nothing for VELKORA_BENCH_PAUSE seconds (1 by default),
+when it may still be reading the last report aloud, as a pupil would go on; 7 lets it finish.
+With VELKORA_BENCH_VERBOSE=1 it also prints what was said. With VELKORA_BENCH_BUS=1 it counts,
+per key, the AT-SPI events each window sent and the calls Orca made back to it before the
+first words (dbus-monitor on the AT-SPI bus, which slows the bus a little: the times of such
+a run are not the figures); with VELKORA_BENCH_BUS=sequence it lists those events in order
+instead, each with the calls that followed it.
 """
 
 import collections
@@ -199,8 +204,10 @@ class BusCount:
         return sent, asked
 
 
-def settle(proxy, since, quiet=1.0, limit=6.0):
+def settle(proxy, since, quiet=None, limit=None):
     """Waits until Orca has said something and then been quiet for a while."""
+    quiet = quiet or float(os.environ.get("VELKORA_BENCH_PAUSE", "1"))
+    limit = limit or quiet + 5
     start = time.monotonic()
     while time.monotonic() - start < limit:
         heard = proxy.since(since)
@@ -270,20 +277,25 @@ def main(program, reference, rounds):
                     times[who].setdefault(name, []).append(value)
     finally:
         session.stop()
-    print("%-34s %10s %12s %10s %6s" % ("key", "program", "announcement", "reference", "ratio"))
+    print("%-34s %10s %12s %10s %12s %6s" % ("key", "program", "announcement", "reference",
+                                             "announcement", "ratio"))
+
+    def announced(who, name):
+        found = [a for _, a in times[who].get(name, []) if a is not None]
+        return ("%.0f ms" % statistics.median(found)) if found else "-"
+
     for _, name, measured in STEPS:
         if not measured:
             continue
         ours = [first for first, _ in times["program"].get(name, [])]
-        announced = [a for _, a in times["program"].get(name, []) if a is not None]
         theirs = [first for first, _ in times["reference"].get(name, [])]
         if not ours or not theirs:
             print("%-34s (no speech heard)" % name)
             continue
         first, ref = statistics.median(ours), statistics.median(theirs)
-        print("%-34s %7.0f ms %12s %7.0f ms %6.2f" % (
-            name, first, ("%.0f ms" % statistics.median(announced)) if announced else "-",
-            ref, first / ref))
+        print("%-34s %7.0f ms %12s %7.0f ms %12s %6.2f" % (
+            name, first, announced("program", name), ref, announced("reference", name),
+            first / ref))
 
 
 if __name__ == "__main__":
