@@ -12,8 +12,7 @@ public:
     explicit SnakeList(QWidget* parent);
 
     // Selects the entry and scrolls it into view. Without keyboard focus the current entry
-    // follows only once the list gets focus: Qt announces every new current entry as focused
-    // to assistive technology, even in a list that does not have focus.
+    // follows only once the list gets focus: the current entry is where the keyboard is.
     void selectFromCode(int row);
 
 Q_SIGNALS:
