@@ -1201,6 +1201,26 @@ void RecordUpdate(QAccessibleEvent* event) {
     }
 }
 
+// Takes what Qt would send a screen reader, instead of its bridge, while it lives.
+class AccessibilityRecorder {
+public:
+    AccessibilityRecorder()
+        : previous_(QAccessible::installUpdateHandler(RecordUpdate)) {
+        record = &seen;
+    }
+    ~AccessibilityRecorder() {
+        QAccessible::installUpdateHandler(previous_);
+        record = nullptr;
+    }
+    AccessibilityRecorder(const AccessibilityRecorder&) = delete;
+    AccessibilityRecorder& operator=(const AccessibilityRecorder&) = delete;
+
+    AccessibilityRecord seen;
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
+
 } // namespace
 
 // A screen reader trusts every focus event: one for a control the keyboard is not on sends the
@@ -1213,13 +1233,8 @@ void tst_MainForm::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
     // Qt reports to assistive technology only while its AT-SPI bridge is on, which the test
     // runs ask for (QT_LINUX_ACCESSIBILITY_ALWAYS_ON, on a session bus of their own).
     QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no AT-SPI bridge", 10000);
-    AccessibilityRecord seen;
-    record = &seen;
-    const auto previous = QAccessible::installUpdateHandler(RecordUpdate);
-    const auto restore = qScopeGuard([&] {
-        QAccessible::installUpdateHandler(previous);
-        record = nullptr;
-    });
+    AccessibilityRecorder recorder;
+    AccessibilityRecord& seen = recorder.seen;
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), form->windowTitle());
@@ -1320,13 +1335,8 @@ void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
     QFETCH(QStringList, focus);
     QFETCH(QStringList, selection);
     QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no AT-SPI bridge", 10000);
-    AccessibilityRecord seen;
-    record = &seen;
-    const auto previous = QAccessible::installUpdateHandler(RecordUpdate);
-    const auto restore = qScopeGuard([&] {
-        QAccessible::installUpdateHandler(previous);
-        record = nullptr;
-    });
+    AccessibilityRecorder recorder;
+    AccessibilityRecord& seen = recorder.seen;
     activate();
     const auto press = [](int pressed) {
         if (pressed == int(Qt::Key_Backtab)) { // as X11 sends Shift+Tab
