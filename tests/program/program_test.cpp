@@ -84,6 +84,13 @@ protected:
         display.RequestClose(window);
         EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
     }
+    // The window opens, ends with status 0 when closed, and nothing is said on standard error.
+    void ExpectAQuietWindow(ChildProcess& program) {
+        const auto window = display.WaitForWindow(Caption, 30s);
+        ASSERT_TRUE(window.has_value()) << program.StandardError();
+        CloseAndExpectStatusZero(program, *window);
+        EXPECT_EQ(program.StandardError(), "");
+    }
     X11Display display;
     PrivateSession session;
 };
@@ -111,10 +118,7 @@ TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
     environment.erase("DBUS_SESSION_BUS_ADDRESS");
     environment["XDG_RUNTIME_DIR"] = runtime.Path();
     ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), "");
+    ASSERT_NO_FATAL_FAILURE(ExpectAQuietWindow(program));
     const passwd* user = getpwuid(getuid());
     ASSERT_NE(user, nullptr);
     for (const char* file : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
@@ -209,10 +213,7 @@ TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
     environment["XDG_SESSION_TYPE"] = "wayland";
     environment["WAYLAND_DISPLAY"] = compositor.string();
     ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), "");
+    ExpectAQuietWindow(program);
 }
 
 // A compositor that takes the connection and never answers (hung, or stopped in a debugger):
@@ -232,10 +233,7 @@ TEST_F(ProgramOnXServer, StartsThroughX11WhenTheCompositorDoesNotAnswer) {
     environment["XDG_SESSION_TYPE"] = "wayland";
     environment["WAYLAND_DISPLAY"] = socketPath;
     ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), "");
+    ASSERT_NO_FATAL_FAILURE(ExpectAQuietWindow(program));
     close(silent);
 }
 
@@ -454,10 +452,7 @@ TEST_P(ProgramUnderALimit, OpensItsWindowOrSaysWhyNot) {
         EXPECT_EQ(program.StandardError(), GetParam().error + "\n");
         return;
     }
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), "");
+    ExpectAQuietWindow(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -542,10 +537,7 @@ TEST_P(ProgramWithQtsOption, OpensItsWindow) {
         }
     }
     ChildProcess program(ProgramUnderTest(), arguments, Environment());
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), "");
+    ExpectAQuietWindow(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(
