@@ -118,7 +118,8 @@ class QuietSession(Session):
 
 
 class BusCount:
-    """dbus-monitor on the AT-SPI bus; counts the traffic of one client between two moments."""
+    """dbus-monitor on the AT-SPI bus; counts the traffic of one client between two moments.
+    Its log is read as it grows, each part once."""
 
     HEADER = re.compile(r"^(signal|method call|method return|error) time=([0-9.]+) "
                         r"sender=(\S+) -> destination=(\S+) .*?(?:interface=(\S+); "
@@ -132,8 +133,11 @@ class BusCount:
                                capture_output=True, text=True).stdout
         self.address = reply.strip()
         self.path = os.path.join(session.root, "bus.log")
-        self.log = open(self.path, "w")
-        session.start("dbus-monitor", "--address", self.address, stdout=self.log)
+        self.read = 0  # bytes of the log parsed into found
+        self.found = []
+        self.current = None  # the message whose arguments come next
+        with open(self.path, "w") as log:
+            session.start("dbus-monitor", "--address", self.address, stdout=log)
         time.sleep(0.5)
 
     def name_of(self, pid):
@@ -150,27 +154,27 @@ class BusCount:
 
     def messages(self):
         """(wall time, kind, sender, destination, what) of every message logged so far."""
-        self.log.flush()
-        found = []
-        with open(self.path, encoding="utf-8", errors="replace") as log:
-            current = None
-            for line in log:
-                match = self.HEADER.match(line.rstrip("\n"))
-                if match:
-                    kind, stamp, sender, destination, interface, member = match.groups()
-                    current = [float(stamp), kind, sender, destination,
-                               "%s.%s" % ((interface or "").rsplit(".", 1)[-1], member)]
-                    found.append(current)
-                elif current is not None and line.startswith("   string ") and \
-                        current[1] in ("signal", "method call") and \
-                        current[4].count(" ") < 1 and \
-                        current[4].split(".")[-1] in ("StateChanged", "PropertyChange", "Get",
-                                                      "ChildrenChanged", "TextChanged"):
-                    argument = line.strip()[len("string "):].strip('"')
-                    if argument.startswith("org.a11y.atspi."):
-                        continue
-                    current[4] += " " + argument
-        return found
+        with open(self.path, "rb") as log:
+            log.seek(self.read)
+            new = log.read()
+        new = new[:new.rfind(b"\n") + 1]  # dbus-monitor may be amid a line
+        self.read += len(new)
+        for line in new.decode("utf-8", "replace").splitlines():
+            match = self.HEADER.match(line)
+            if match:
+                kind, stamp, sender, destination, interface, member = match.groups()
+                self.current = [float(stamp), kind, sender, destination,
+                                "%s.%s" % ((interface or "").rsplit(".", 1)[-1], member)]
+                self.found.append(self.current)
+            elif self.current is not None and line.startswith("   string ") and \
+                    self.current[1] in ("signal", "method call") and \
+                    self.current[4].count(" ") < 1 and \
+                    self.current[4].split(".")[-1] in ("StateChanged", "PropertyChange", "Get",
+                                                       "ChildrenChanged", "TextChanged"):
+                argument = line.strip()[len("string "):].strip('"')
+                if not argument.startswith("org.a11y.atspi."):
+                    self.current[4] += " " + argument
+        return self.found
 
     def sequence(self, name, start, end):
         """Each event the client sent, with the number of calls made to it until the next."""
