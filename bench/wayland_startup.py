@@ -13,7 +13,6 @@ Prints, per way, the median and the range in ms, and the ratio to XWayland.
 """
 
 import os
-import signal
 import statistics
 import subprocess
 import sys
@@ -25,13 +24,16 @@ CAPTION = "https://velkora.example.org  Велкора"
 ROUNDS = int(os.environ.get("VELKORA_BENCH_ROUNDS", "15"))
 
 
-def mapped(weston, probe):
+def mapped(probe):
     """Whether weston has the window among its mapped views."""
     try:
         os.remove(probe)
     except FileNotFoundError:
         pass
-    os.kill(weston, signal.SIGUSR1)
+    # The probe module's request for its list of toplevels (tests/wayland/weston_probe.cpp).
+    requests = os.open(probe + ".requests", os.O_WRONLY | os.O_NONBLOCK)
+    os.write(requests, b"l")
+    os.close(requests)
     deadline = time.monotonic() + 1
     while not os.path.exists(probe) and time.monotonic() < deadline:
         time.sleep(0.0005)
@@ -43,7 +45,6 @@ def mapped(weston, probe):
 
 
 def first_frame(program, variables):
-    weston = int(os.environ["VELKORA_WESTON_PID"])
     probe = os.environ["VELKORA_WESTON_PROBE"]
     home = tempfile.mkdtemp(prefix="velkora-bench-")
     runtime = tempfile.mkdtemp(prefix="velkora-bench-run-")
@@ -55,7 +56,7 @@ def first_frame(program, variables):
                              stderr=subprocess.DEVNULL)
     elapsed = None
     while time.monotonic() - start < 10:
-        if mapped(weston, probe):
+        if mapped(probe):
             elapsed = (time.monotonic() - start) * 1000
             break
         time.sleep(POLL)
@@ -74,14 +75,13 @@ def main(program):
                                           "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"},
     }
     # XWayland is started on demand, as on most desktops; its own start is not the program's.
-    # The module's signal is also the one by which XWayland tells weston it is ready.
     warm = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb",
                                                 HOME=tempfile.mkdtemp(prefix="velkora-bench-")),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(3)
     warm.terminate()
     warm.wait()
-    while mapped(int(os.environ["VELKORA_WESTON_PID"]), os.environ["VELKORA_WESTON_PROBE"]):
+    while mapped(os.environ["VELKORA_WESTON_PROBE"]):
         time.sleep(0.01)
     times = {way: [] for way in ways}
     for _ in range(ROUNDS):

@@ -9,6 +9,7 @@
 
 #include <regex>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -63,7 +64,7 @@ public:
 
     std::vector<Toplevel> Toplevels() const {
         fs::remove(probe_);
-        ::kill(pid_, SIGUSR1);
+        Ask('l');
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (!fs::exists(probe_) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(10ms);
@@ -101,9 +102,19 @@ public:
     }
 
     // What the close button of a title bar asks of a toplevel.
-    void CloseAll() const { ::kill(pid_, SIGUSR2); }
+    void CloseAll() const { Ask('c'); }
 
 private:
+    // The probe module's requests; see weston_probe.cpp.
+    void Ask(char request) const {
+        const fs::path fifo = probe_.string() + ".requests";
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, &request, 1);
+            ::close(fd);
+        }
+    }
+
     pid_t pid_;
     fs::path probe_;
     fs::path socket_;

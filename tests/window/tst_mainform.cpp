@@ -126,12 +126,25 @@ void tst_MainForm::cleanup() {
     form.reset();
 }
 
+namespace {
+
+// What a compositor does when it gives a window the keyboard. Qt 6.5 deprecates this for
+// activateWindow(), which Wayland refuses to a client; nothing public replaces it.
+void HandKeyboardTo(QWidget* window) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(window);
+    QT_WARNING_POP
+}
+
+} // namespace
+
 // Bare X servers activate nothing on their own; keyboard input needs an active window. A
 // headless compositor has no keyboard to give, and Wayland lets no client take it, so there
 // the test hands it over as the compositor would.
 void tst_MainForm::activate() {
     if (QGuiApplication::platformName() == u"wayland") {
-        QApplication::setActiveWindow(form.get());
+        HandKeyboardTo(form.get());
         QVERIFY(QTest::qWaitFor([this] { return form->isActiveWindow(); }));
         return;
     }
@@ -216,8 +229,10 @@ void tst_MainForm::staysWholeWhenItsScreenChanges() {
         }
         // In the corner, where the smaller area no longer holds it.
         form->move(available.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1));
-        QTRY_VERIFY(available.contains(form->frameGeometry()) &&
-                    form->frameGeometry().right() > available.right() - 20);
+        QVERIFY(QTest::qWaitFor([&] {
+            return available.contains(form->frameGeometry()) &&
+                   form->frameGeometry().right() > available.right() - 20;
+        }));
     }
     const QRect before = form->frameGeometry();
     // The screen's own signal, as the platform raises it when the area changes; the area
@@ -231,7 +246,10 @@ void tst_MainForm::staysWholeWhenItsScreenChanges() {
          area.bottomRight() - QPoint(before.width(), before.height()) + QPoint(1, 1)},
         {QStringLiteral("where it was"), before.topLeft()},
         {QStringLiteral("at the top left"), area.topLeft()}};
-    QTRY_COMPARE(form->frameGeometry().topLeft(), where.value(expected));
+    // Waited for, then compared, so that a failure says where the window went.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return form->frameGeometry().topLeft() == where.value(expected); }));
+    QCOMPARE(form->frameGeometry().topLeft(), where.value(expected));
     if (margin.width() >= 0) {
         QVERIFY(area.contains(form->frameGeometry()));
     }
@@ -516,7 +534,7 @@ void tst_MainForm::aPressPicksTheEntryUnderThePointer() {
         other->setGeometry(0, 0, 40, 40);    // clear of the form, where a touch finds its window
         other->show();
         if (QGuiApplication::platformName() == u"wayland") {
-            QApplication::setActiveWindow(other.get());
+            HandKeyboardTo(other.get());
         } else {
             other->activateWindow();
         }
@@ -1232,7 +1250,7 @@ void tst_MainForm::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
     }
     // Qt reports to assistive technology only while its AT-SPI bridge is on, which the test
     // runs ask for (QT_LINUX_ACCESSIBILITY_ALWAYS_ON, on a session bus of their own).
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no AT-SPI bridge", 10000);
+    QVERIFY2(QTest::qWaitFor(&QAccessible::isActive, 10000), "no AT-SPI bridge");
     AccessibilityRecorder recorder;
     AccessibilityRecord& seen = recorder.seen;
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
@@ -1334,7 +1352,7 @@ void tst_MainForm::tellsAScreenReaderTheFocusFirstAndOnce() {
     QFETCH(QString, focusedAfter);
     QFETCH(QStringList, focus);
     QFETCH(QStringList, selection);
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no AT-SPI bridge", 10000);
+    QVERIFY2(QTest::qWaitFor(&QAccessible::isActive, 10000), "no AT-SPI bridge");
     AccessibilityRecorder recorder;
     AccessibilityRecord& seen = recorder.seen;
     activate();
