@@ -1,5 +1,6 @@
 #include "window/resource_limits.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -19,12 +20,25 @@ struct Limit {
 };
 
 // Measured: the window with a screen reader's bus opened 14 files, and its fonts took more
-// than 64 KiB of stack; a margin over both.
+// than 64 KiB of stack; with one malloc arena it opened under 160 000 KiB of address space on
+// Debian 12 and 13 alike, and below that Qt 6.8's libraries may crash before anything can be
+// said. A margin over each.
 constexpr Limit Limits[] = {
     {RLIMIT_NOFILE, 256, 64, "open files limit (ulimit -n)", "", 1},
     {RLIMIT_STACK, rlim_t{8} << 20, rlim_t{256} << 10, "stack size limit (ulimit -s)", " KiB",
      1024},
+    {RLIMIT_AS, rlim_t{256} << 20, rlim_t{256} << 20, "address space limit (ulimit -v)", " KiB",
+     1024},
 };
+
+// Each thread's malloc arena reserves 64 MiB of address space: under a limit, whether the next
+// thread's stack still fits would depend on how the reservations happened to fall.
+void KeepOneMallocArenaUnderAnAddressSpaceLimit() {
+    rlimit addressSpace{};
+    if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+        mallopt(M_ARENA_MAX, 1);
+    }
+}
 
 } // namespace
 
@@ -61,6 +75,7 @@ std::optional<std::string> MeetResourceLimits() {
             }
         }
     }
+    KeepOneMallocArenaUnderAnAddressSpaceLimit();
     return std::nullopt;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <utility>
 
 namespace velkora {
 
@@ -12,22 +11,22 @@ namespace {
 QtMessageHandler passOn = nullptr;
 
 // Qt's Wayland client says that the connection broke from each thread that notices, just
-// before it ends the process: once is the truth, twice is noise. A thread that comes second
-// waits until the first has said it, or the process could end with nothing said.
-void SayConnectionLossOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+// before it ends the process: once is the truth, twice is noise. The program ends here, while
+// a thread that comes second waits for ever: Qt's own end is _exit(1) in 6.4 and _exit(-1) in
+// 6.8, and a lost display is status 1 on every release.
+[[noreturn]] void SayConnectionLossAndEnd(QtMsgType type, const QMessageLogContext& context,
+                                          const QString& text) {
     static std::mutex saying;
-    static bool said = false;
     const std::lock_guard lock(saying);
-    if (!std::exchange(said, true)) {
-        passOn(type, context, text);
-    }
+    passOn(type, context, text);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     EndIfAThreadCouldNotStart(text);
     if (text.startsWith(u"The Wayland connection ")) {
-        SayConnectionLossOnce(type, context, text);
-        return;
+        SayConnectionLossAndEnd(type, context, text);
     }
     passOn(type, context, text);
 }

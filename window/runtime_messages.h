@@ -16,7 +16,8 @@ namespace velkora {
 void EndIfAThreadCouldNotStart(const QString& text);
 
 // Passes Qt's messages on to `next` while the program runs, but for what the program must
-// act on: a thread that could not start, and the second report of a lost Wayland connection.
+// act on: a thread that could not start, and a lost Wayland connection, which ends the
+// program with status 1 after one line, however many of Qt's threads report it.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
 } // namespace velkora

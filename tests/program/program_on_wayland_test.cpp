@@ -239,9 +239,10 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
     sway({"[app_id=org.example.velkora] kill"});
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
     const std::string trace = program.StandardError();
-    // Server-side decorations, as sway agreed to draw them, and the fixed size.
+    // Server-side decorations, as sway agreed to draw them, and the fixed size (libwayland
+    // 1.23 names objects with "#", older ones with "@").
     EXPECT_TRUE(std::regex_search(
-        trace, std::regex(R"(zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\))")))
+        trace, std::regex(R"(zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\))")))
         << trace;
     EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
     EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);

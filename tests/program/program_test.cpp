@@ -467,34 +467,32 @@ INSTANTIATE_TEST_SUITE_P(
                               "it needs at least 256 KiB"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Where the address space is too small for the toolkit's threads or libraries: the window
-// opens, or one line says why not; never a window that hangs. Sanitizers need far more.
-TEST_F(ProgramOnXServer, NeverHangsUnderAnAddressSpaceLimit) {
+// Under an address-space limit the window opens, or one line says why not: never a hang, an
+// abort or a crash, which Qt 6.8's libraries give below what the toolkit needs. A soft limit is
+// raised to what the toolkit needs; a hard one below that is said. Sanitizers need far more.
+TEST_F(ProgramOnXServer, OpensOrSaysWhyNotUnderAnAddressSpaceLimit) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any of these limits";
 #endif
-    for (const long kib : {80000, 100000, 120000, 135000, 250000}) {
-        ChildProcess program("prlimit",
-                             {"--as=" + std::to_string(kib * 1024) + ":", ProgramUnderTest()},
-                             Environment());
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        std::optional<unsigned long> window;
-        while (program.Running() && !window && std::chrono::steady_clock::now() < deadline) {
-            window = display.WaitForWindow(Caption, 100ms);
+    constexpr long NeededKib = 262144;
+    for (const long kib : {80000, 100000, 120000, 135000, 250000, 280000, 400000}) {
+        for (const bool hard : {false, true}) {
+            const std::string limit = std::to_string(kib * 1024);
+            ChildProcess program("prlimit", {"--as=" + limit + ":" + (hard ? limit : ""),
+                                             ProgramUnderTest()},
+                                 Environment());
+            const std::string where = std::to_string(kib) + (hard ? " KiB, hard" : " KiB, soft");
+            if (hard && kib < NeededKib) {
+                EXPECT_EQ(program.WaitForExit(30s), 1) << where;
+                EXPECT_EQ(program.StandardError(),
+                          "velkora: cannot start: the address space limit (ulimit -v) is " +
+                              std::to_string(kib) + " KiB; it needs at least 262144 KiB\n")
+                    << where;
+                continue;
+            }
+            SCOPED_TRACE(where);
+            ExpectAQuietWindow(program);
         }
-        if (window) {
-            display.RequestClose(*window);
-        }
-        // Closed, or ended by itself with one line, maybe as it began to draw.
-        const auto status = program.WaitForExit(20s);
-        const std::string said = program.StandardError();
-        if (window && status == 0) {
-            EXPECT_EQ(said, "") << kib << " KiB";
-            continue;
-        }
-        EXPECT_EQ(status, 1) << kib << " KiB: " << said;
-        EXPECT_EQ(Lines(said), 1) << kib << " KiB: " << said;
-        EXPECT_EQ(said.rfind("velkora: ", 0), 0u) << kib << " KiB: " << said;
     }
 }
 
