@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 namespace velkora {
 
@@ -14,8 +15,8 @@ void KeepFromAutolaunchingASessionBus() {
     // libdbus's own next choice, as a systemd user session provides it.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray socket = QByteArray(runtime).append("/bus");
-    struct stat bus {};
-    if (!runtime.isEmpty() && stat(socket.constData(), &bus) == 0 && S_ISSOCK(bus.st_mode)) {
+    std::error_code unreachable;
+    if (!runtime.isEmpty() && std::filesystem::is_socket(socket.constData(), unreachable)) {
         return;
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 
 #include <utility>
@@ -86,6 +87,21 @@ void SnakeList::focusInEvent(QFocusEvent* event) {
             }
         },
         Qt::QueuedConnection);
+}
+
+void SnakeList::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click picks the entry under it too. The base view takes it
+    // for a press only where its last press was on another entry, and a key may have moved the
+    // pick away since; Qt 6.8 also makes a tap's press a double-click after a click there.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && !selectionModel()->isSelected(index)) {
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(),
+                          event->modifiers(), event->pointingDevice());
+        mousePressEvent(&press);
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(event);
 }
 
 void SnakeList::keyPressEvent(QKeyEvent* event) {

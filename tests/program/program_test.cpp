@@ -478,8 +478,8 @@ TEST_F(ProgramOnXServer, OpensOrSaysWhyNotUnderAnAddressSpaceLimit) {
     for (const long kib : {80000, 100000, 120000, 135000, 250000, 280000, 400000}) {
         for (const bool hard : {false, true}) {
             const std::string limit = std::to_string(kib * 1024);
-            ChildProcess program("prlimit", {"--as=" + limit + ":" + (hard ? limit : ""),
-                                             ProgramUnderTest()},
+            ChildProcess program("prlimit",
+                                 {"--as=" + limit + ":" + (hard ? limit : ""), ProgramUnderTest()},
                                  Environment());
             const std::string where = std::to_string(kib) + (hard ? " KiB, hard" : " KiB, soft");
             if (hard && kib < NeededKib) {

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void nothingButAnotherPickClearsThePickedSnake();
     void aPressPicksTheEntryUnderThePointer_data();
     void aPressPicksTheEntryUnderThePointer();
+    void theSecondPressOfADoubleClickPicksToo_data();
+    void theSecondPressOfADoubleClickPicksToo();
 
     void tabbingIntoTheListPicksNothing_data();
     void tabbingIntoTheListPicksNothing();
@@ -247,8 +249,8 @@ void tst_MainForm::staysWholeWhenItsScreenChanges() {
         {QStringLiteral("where it was"), before.topLeft()},
         {QStringLiteral("at the top left"), area.topLeft()}};
     // Waited for, then compared, so that a failure says where the window went.
-    static_cast<void>(QTest::qWaitFor(
-        [&] { return form->frameGeometry().topLeft() == where.value(expected); }));
+    static_cast<void>(
+        QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == where.value(expected); }));
     QCOMPARE(form->frameGeometry().topLeft(), where.value(expected));
     if (margin.width() >= 0) {
         QVERIFY(area.contains(form->frameGeometry()));
@@ -582,6 +584,38 @@ void tst_MainForm::aPressPicksTheEntryUnderThePointer() {
     QCOMPARE(QApplication::focusWidget(), list);
     expectAgreement(ContinentOfRow(row));
     QCOMPARE(reports->count(), row == before ? 1 : 2);
+}
+
+void tst_MainForm::theSecondPressOfADoubleClickPicksToo_data() {
+    QTest::addColumn<int>("keyBetween"); // 0: none
+    QTest::addColumn<int>("reportsAfter");
+    QTest::newRow("double-click") << 0 << 1;
+    // Quicker than the double-click interval: the second press lands where the first did.
+    QTest::newRow("click, Home, click") << int(Qt::Key_Home) << 3;
+    QTest::newRow("click, Up, click") << int(Qt::Key_Up) << 3;
+}
+
+void tst_MainForm::theSecondPressOfADoubleClickPicksToo() {
+    QFETCH(int, keyBetween);
+    QFETCH(int, reportsAfter);
+    activate();
+    QListWidget* list = ui->snakeList();
+    const int row = 4; // Златна змия, in view, whose neighbours are of another continent
+    QVERIFY(ui->entryFullyVisible(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(ui->selectedRow(), row);
+    if (keyBetween != 0) {
+        QTest::keyClick(list, Qt::Key(keyBetween));
+    }
+    const int under = list->indexAt(at).row();
+    QCOMPARE(under, row); // the list has not moved
+    // As Qt delivers the second press of a double-click: a double-click event alone.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(ui->selectedRow(), under);
+    expectAgreement(ContinentOfRow(under));
+    QCOMPARE(reports->count(), reportsAfter);
 }
 
 void tst_MainForm::tabbingIntoTheListPicksNothing_data() {
