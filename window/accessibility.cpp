@@ -2,6 +2,8 @@
 
 #include "window/main_form.h"
 #include "window/pick_announcer.h"
+#include "window/snake_list.h"
+#include "window/snake_list_accessible.h"
 
 #include <QAccessibleWidget>
 
@@ -17,6 +19,11 @@ QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
     if (className == QLatin1StringView(PickAnnouncer::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (className == QLatin1StringView(SnakeList::staticMetaObject.className())) {
+        return new SnakeListAccessible(static_cast<SnakeList*>(object));
+    }
+#endif
     return nullptr;
 }
 

@@ -1,5 +1,9 @@
 #include "window/pick_announcer.h"
 
+#include <QAccessible>
+
+#include <utility>
+
 namespace velkora {
 
 PickAnnouncer::PickAnnouncer(QWidget* parent)
@@ -15,15 +19,22 @@ void PickAnnouncer::announce(const QString& text) {
     const bool queued = !pending_.isEmpty();
     pending_ = text;
     if (!queued) {
-        QMetaObject::invokeMethod(this, &PickAnnouncer::showAnnouncement, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PickAnnouncer::sayPending, Qt::QueuedConnection);
     }
 }
 
-void PickAnnouncer::showAnnouncement() {
+void PickAnnouncer::sayPending() {
+    announced_ = std::exchange(pending_, {});
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // One event, where the notification's hide, name and show were three for a screen reader
+    // to work through before it speaks.
+    QAccessibleAnnouncementEvent event(this, announced_);
+    QAccessible::updateAccessibility(&event);
+#else
     hide();
-    setAccessibleName(pending_);
-    pending_.clear();
+    setAccessibleName(announced_);
     show();
+#endif
 }
 
 } // namespace velkora

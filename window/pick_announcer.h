@@ -4,9 +4,10 @@
 
 namespace velkora {
 
-// Says the result of a pick to a screen reader, wherever the keyboard focus is: a screen
-// reader presents a notification when it is shown, while it ignores text that changes in a
-// control without focus. It takes no room and draws nothing.
+// Says the result of a pick to a screen reader, wherever the keyboard focus is, while it
+// ignores text that changes in a control without focus. From Qt 6.8 on as an announcement
+// event; before, as a notification that is shown, which a screen reader presents. It takes no
+// room and draws nothing.
 class PickAnnouncer final : public QWidget {
     Q_OBJECT
 
@@ -18,10 +19,14 @@ public:
     // announcement must come last and be whole by itself.
     void announce(const QString& text);
 
+    // What was said last.
+    const QString& announced() const { return announced_; }
+
 private:
-    void showAnnouncement();
+    void sayPending();
 
     QString pending_;
+    QString announced_;
 };
 
 } // namespace velkora

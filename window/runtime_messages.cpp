@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace velkora {
 
@@ -23,8 +24,19 @@ QtMessageHandler passOn = nullptr;
     std::_Exit(1);
 }
 
+// Qt 6.8's AT-SPI bridge warns of each kind of event a screen reader asks for that it does
+// not know, as Orca 48 asks for "Window:Destroy:": nothing the pupil could mend, nor a fault.
+bool IsAnUnknownScreenReaderSubscription(const QMessageLogContext& context, const QString& text) {
+    return context.category != nullptr &&
+           std::string_view(context.category) == "qt.accessibility.atspi" &&
+           text.startsWith(u"Subscription string not handled:");
+}
+
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     EndIfAThreadCouldNotStart(text);
+    if (IsAnUnknownScreenReaderSubscription(context, text)) {
+        return;
+    }
     if (text.startsWith(u"The Wayland connection ")) {
         SayConnectionLossAndEnd(type, context, text);
     }

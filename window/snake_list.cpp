@@ -54,6 +54,10 @@ void SnakeList::selectFromCode(int row) {
     }
 }
 
+void SnakeList::selectFromAssistiveTechnology(int row) {
+    selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 void SnakeList::focusInEvent(QFocusEvent* event) {
     const QScopedValueRollback gettingFocus(gettingFocus_, true);
     const QModelIndexList selected = selectionModel()->selectedRows();

@@ -14,6 +14,8 @@ public:
     // Selects the entry and scrolls it into view. Without keyboard focus the current entry
     // follows only once the list gets focus: the current entry is where the keyboard is.
     void selectFromCode(int row);
+    // As an assistive technology picks an entry: selected, the keyboard's place unchanged.
+    void selectFromAssistiveTechnology(int row);
 
 Q_SIGNALS:
     // The selection changed, by the user, an assistive technology or code. A key's change is

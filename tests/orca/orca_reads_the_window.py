@@ -40,6 +40,22 @@ sys.exit(orca["main"]())
 
 CAPTION = "https://velkora.example.org  Велкора"
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
+# A pick's announcement, heard as one utterance: the whole report, after the snake where one was
+# picked in the list. Orca says "notification" first where Qt shows a notification (Qt 6.4;
+# Orca 48 says it as an utterance of its own), and nothing more for Qt 6.8's announcement.
+ANNOUNCEMENT = re.compile(r"(?:notification )?((?:[^.]+\. )?Избран континент: [^.]+\. "
+                          r"Видове отровни змии: .*)")
+
+
+def utterances(said):
+    """What was said, with a lone "notification" joined to what follows it."""
+    joined = []
+    for phrase in said:
+        if joined and joined[-1] == "notification":
+            joined[-1] += " " + phrase
+        else:
+            joined.append(phrase)
+    return joined
 
 
 class Session:
@@ -155,73 +171,76 @@ def main(program):
                         "--sync"], env=session.env, check=True, stdout=subprocess.DEVNULL)
         spoken_so_far = [0]
 
-        def step(keys, name, expected, forbidden=()):
-            """Presses the keys, waits until Orca goes quiet, and checks what it said."""
+        def step(keys, name, expected, forbidden=(), announced=None):
+            """Presses the keys, waits until Orca goes quiet, and checks what it said: the
+            phrases expected and not the forbidden ones, and the one announcement if any."""
             if keys:
                 subprocess.run(["xdotool", "key", "--delay", "300"] + keys.split(),
                                env=session.env, check=True)
             # Orca's first words may take a while on a busy machine; then it is done once it
-            # has been quiet for a moment.
+            # has said nothing for a moment. Only speech counts: Orca 48 also writes to its log
+            # every two seconds on its own.
+            def spoken():
+                return SPEECH.findall(session.read_log()[spoken_so_far[0]:])
             start = time.monotonic()
-            while len(session.read_log()) == spoken_so_far[0] and time.monotonic() - start < 10:
+            while not spoken() and time.monotonic() - start < 10:
                 time.sleep(0.1)
             settled = time.monotonic()
-            last = len(session.read_log())
+            last = len(spoken())
             while time.monotonic() - settled < 2.0:
                 time.sleep(0.1)
-                now = len(session.read_log())
+                now = len(spoken())
                 if now != last:
                     last, settled = now, time.monotonic()
             text = session.read_log()[spoken_so_far[0]:]
-            spoken_so_far[0] = len(session.read_log())
-            said = [match.group(1) for match in SPEECH.finditer(text)]
+            spoken_so_far[0] += len(text)
+            said = utterances(SPEECH.findall(text))
             print("--- %s: %s" % (name, " | ".join(said)))
             heard = " ".join(said)
             for phrase in expected:
                 failures.expect(phrase in heard, "%s: Orca did not say %r" % (name, phrase))
             for phrase in forbidden:
                 failures.expect(phrase not in heard, "%s: Orca said %r" % (name, phrase))
-            notifications = [s for s in said if s.startswith("notification ")]
-            failures.expect(len(notifications) <= 1,
-                            "%s: %d announcements for one key" % (name, len(notifications)))
+            announcements = [m.group(1) for m in map(ANNOUNCEMENT.fullmatch, said) if m]
+            if announced is None:
+                failures.expect(not announcements, "%s: Orca announced %r" % (name, announcements))
+                return said
+            failures.expect(announcements == [announced],
+                            "%s: Orca announced %r, not %r" % (name, announcements, announced))
             # Each utterance cuts off the one before: the report is heard whole only if last.
-            if any(phrase.startswith("notification ") for phrase in expected):
-                failures.expect(said and said[-1].startswith("notification "),
-                                "%s: the announcement was not the last thing said" % name)
+            failures.expect(said and ANNOUNCEMENT.fullmatch(said[-1]),
+                            "%s: the announcement was not the last thing said" % name)
             return said
 
         # What was said from the start until the window was active.
-        step("", "start-up", [CAPTION, "frame", "Справка"], ["notification"])
+        step("", "start-up", [CAPTION, "frame", "Справка"])
         step("Tab", "Tab to the group", ["Континенти", "Австралия", "radio button"],
              ["Вид отровна змия"])
         step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"])
         # The pick is spoken where the pupil is, and the list is not.
-        step("space", "Space on Африка",
-             ["selected", "notification Избран континент: Африка. Видове отровни змии: "
-              "Бумсланг. Мамба."],
-             ["Вид отровна змия", "List", "list item"])
-        step("Down", "Down picks Евразия",
-             ["Евразия", "notification Избран континент: Евразия. Видове отровни змии: "
-              "Усойница."],
-             ["Вид отровна змия", "List", "list item"])
-        # Tab into the list names the snake that is picked.
-        step("Tab", "Tab to the list", ["Вид отровна змия", "List with 19 items", "Усойница"],
-             ["notification"])
-        step("Down", "Down picks Ярара",
-             ["notification Ярара. Избран континент: Южна Америка. Видове отровни змии: "
-              "Златна змия. Ярара."],
-             ["Евразия."])
-        step("KP_Enter", "where am I", ["Ярара"])
+        step("space", "Space on Африка", ["selected"], ["Вид отровна змия", "List", "list item"],
+             announced="Избран континент: Африка. Видове отровни змии: Бумсланг. Мамба.")
+        step("Down", "Down picks Евразия", ["Евразия"], ["Вид отровна змия", "List", "list item"],
+             announced="Избран континент: Евразия. Видове отровни змии: Усойница.")
+        # Tab into the list names the snake that is picked, and the list's whole size.
+        step("Tab", "Tab to the list", ["Вид отровна змия", "List with 19 items", "Усойница"])
+        step("Down", "Down picks Ярара", [], ["Евразия."],
+             announced="Ярара. Избран континент: Южна Америка. Видове отровни змии: "
+                       "Златна змия. Ярара.")
+        # Ярара is the last of the 19, wherever the list is scrolled.
+        step("KP_Enter", "where am I", ["Ярара", "19 of 19"])
         # With Южна Америка checked the group's tab stop comes after the list.
-        step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"],
-             ["notification"])
-        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка."],
-             ["notification"])
+        step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"])
+        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка."])
         step("Down", "next line", ["Видове отровни змии:"])
         step("Insert+KP_Enter", "read title bar", [CAPTION])
 
         with open(os.path.join(session.root, "program.err")) as errors:
-            print("--- the program's standard error:\n" + errors.read())
+            said_on_error = errors.read()
+        print("--- the program's standard error:\n" + said_on_error)
+        # What a screen reader asks for is no fault of the session's: nothing to say of it.
+        failures.expect("Subscription string not handled" not in said_on_error,
+                        "the program spoke of Orca's subscriptions")
         failures.expect(users_orca.poll() is None,
                         "another process named orca was stopped: %s" % users_orca.returncode)
     finally:

@@ -4,6 +4,7 @@
 #include "form_driver.h"
 #include "window/assignment_text.h"
 #include "window/main_form.h"
+#include "window/pick_announcer.h"
 #include "window/program_icon.h"
 
 #include <QAccessible>
@@ -774,7 +775,7 @@ void tst_MainForm::announcesEachReportAsASentence() {
     QFETCH(int, option);
     QFETCH(int, arrowFrom);
     QFETCH(QString, spoken);
-    auto* announcer = ui->find<QWidget>(QStringLiteral("PickAnnouncer"));
+    auto* announcer = ui->find<velkora::PickAnnouncer>(QStringLiteral("PickAnnouncer"));
     if (option >= 0) {
         ui->clickOption(option);
     }
@@ -785,8 +786,15 @@ void tst_MainForm::announcesEachReportAsASentence() {
         QTest::keyClick(ui->snakeList(), Qt::Key_Down);
     }
     QApplication::processEvents(); // announced after the pick's own events
+    QCOMPARE(announcer->announced(), spoken);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // An announcement event: the notification stays hidden and unnamed.
+    QVERIFY(announcer->accessibleName().isEmpty());
+    QVERIFY(!announcer->isVisible());
+#else
     QCOMPARE(announcer->accessibleName(), spoken);
     QCOMPARE(announcer->isVisible(), !spoken.isEmpty());
+#endif
 }
 
 void tst_MainForm::assistiveToggleOfAnOptionPicksIt() {
@@ -1203,6 +1211,7 @@ namespace {
 struct AccessibilityRecord {
     QStringList focusedWithoutKeyboard;
     int announcements = 0;
+    QString lastAnnouncement;
     QString lastFocus;
     // "Focus <object>", "+<entry>", "-<entry>" and "report" (the new report shown), as sent
     QStringList focusAndSelection;
@@ -1245,12 +1254,20 @@ void RecordUpdate(QAccessibleEvent* event) {
         event->object()->objectName() == u"Text1") {
         record->focusAndSelection << QStringLiteral("report");
     }
+    // Either way of announcing counts, so that a pick announced both ways counts twice.
     if (event->type() == QAccessible::ObjectShow) {
         QAccessibleInterface* shown = event->accessibleInterface();
         if (shown != nullptr && shown->role() == QAccessible::Notification) {
             ++record->announcements;
+            record->lastAnnouncement = shown->text(QAccessible::Name);
         }
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        ++record->announcements;
+        record->lastAnnouncement = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    }
+#endif
 }
 
 // Takes what Qt would send a screen reader, instead of its bridge, while it lives.
@@ -1300,6 +1317,8 @@ void tst_MainForm::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
     QCOMPARE(QApplication::focusWidget(), ui->option(0));
     press(Qt::Key_Space); // Австралия
     QCOMPARE(seen.announcements, 1);
+    QVERIFY2(seen.lastAnnouncement.startsWith(u"Избран континент: Австралия."),
+             qPrintable(seen.lastAnnouncement));
     press(Qt::Key_Down); // Азия
     press(Qt::Key_Down); // Африка
     QCOMPARE(ui->checkedOption(), 2);
