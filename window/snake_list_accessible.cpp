@@ -29,9 +29,7 @@ public:
 
     bool isValid() const override { return list_ && row_ < list_->count(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return list_ ? list_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
@@ -94,8 +92,8 @@ public:
         if (key != QAccessible::Attribute::Custom || !isValid()) {
             return {};
         }
-        return Attributes({{QStringLiteral("posinset"), row_ + 1},
-                           {QStringLiteral("setsize"), list_->count()}});
+        return Attributes(
+            {{QStringLiteral("posinset"), row_ + 1}, {QStringLiteral("setsize"), list_->count()}});
     }
 
     int row() const { return row_; }

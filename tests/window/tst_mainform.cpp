@@ -835,6 +835,27 @@ void tst_MainForm::namesItsControlsForAssistiveTechnology() {
     QCOMPARE(list->tableInterface()->rowCount(), 19);
     QCOMPARE(list->tableInterface()->cellAt(14, 0)->text(QAccessible::Name),
              QStringLiteral("Очиларка -  Индийска кобра"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 counts only the entries in view unless told the list's size and each place.
+    const auto attributesOf = [](QAccessibleInterface* object) {
+        QAccessibleAttributesInterface* attributes = object->attributesInterface();
+        return attributes != nullptr ? attributes->attributeValue(QAccessible::Attribute::Custom)
+                                           .value<QHash<QString, QString>>()
+                                     : QHash<QString, QString>();
+    };
+    QCOMPARE(attributesOf(list).value(QStringLiteral("setsize")), QStringLiteral("19"));
+    for (const int row : {0, 14, 18}) {
+        QAccessibleInterface* entry = list->child(row);
+        QVERIFY(entry != nullptr);
+        QCOMPARE(list->indexOfChild(entry), row);
+        QCOMPARE(entry->parent(), list);
+        QCOMPARE(entry->role(), QAccessible::ListItem);
+        QCOMPARE(entry->state().invisible, !ui->entryFullyVisible(row));
+        const QHash<QString, QString> place = attributesOf(entry);
+        QCOMPARE(place.value(QStringLiteral("posinset")), QString::number(row + 1));
+        QCOMPARE(place.value(QStringLiteral("setsize")), QStringLiteral("19"));
+    }
+#endif
 }
 
 void tst_MainForm::outputBoxRefusesInputButLetsTheCaretMove() {
