@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""How soon the real screen reader speaks: Orca 43 (no debug log, which slows it down) reading
+"""How soon the real screen reader speaks: Orca (43 on Debian 12, 48 on Debian 13; no debug log, which slows it down) reading
 the program and a plain-Qt window with the same controls (velkora_speech_reference), one
 after the other round by round, in one session: Xvfb, openbox, private session and AT-SPI
 buses, speech-dispatcher behind a small proxy that stamps each text Orca sends to be spoken.
