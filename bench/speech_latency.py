@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """How soon the real screen reader speaks: Orca (43 on Debian 12, 48 on Debian 13), with no
 debug log, which slows it down, reading the program and a plain-Qt window with the same
-controls (velkora_speech_reference), one after the other round by round, in one session: Xvfb, openbox, private session and AT-SPI
-buses, speech-dispatcher behind a small proxy that stamps each text Orca sends to be spoken.
+controls (velkora_speech_reference), one after the other round by round, in one session:
+Xvfb, openbox, private session and AT-SPI buses, speech-dispatcher behind a small proxy that
+stamps each text Orca sends to be spoken.
 A key's time is taken just before xdotool sends it.
 
 Needs what the Orca test needs (tests/orca), run on a session bus with the AT-SPI bus:
