@@ -17,8 +17,8 @@ void EndIfAThreadCouldNotStart(const QString& text);
 
 // Passes Qt's messages on to `next` while the program runs, but for what the program must
 // act on: a thread that could not start, and a lost Wayland connection, which ends the
-// program with status 1 after one line, however many of Qt's threads report it; and but for a
-// screen reader's subscriptions that Qt's bridge does not know, which are no fault.
+// program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
+// word of a screen reader's subscriptions that its bridge does not know, which are no fault.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
 } // namespace velkora

@@ -213,7 +213,7 @@ def main(program):
             return said
 
         # What was said from the start until the window was active.
-        step("", "start-up", [CAPTION, "frame", "Справка"])
+        step("", "start-up", [CAPTION, "frame", "Справка"], ["notification"])
         step("Tab", "Tab to the group", ["Континенти", "Австралия", "radio button"],
              ["Вид отровна змия"])
         step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"])
@@ -223,15 +223,18 @@ def main(program):
         step("Down", "Down picks Евразия", ["Евразия"], ["Вид отровна змия", "List", "list item"],
              announced="Избран континент: Евразия. Видове отровни змии: Усойница.")
         # Tab into the list names the snake that is picked, and the list's whole size.
-        step("Tab", "Tab to the list", ["Вид отровна змия", "List with 19 items", "Усойница"])
+        step("Tab", "Tab to the list", ["Вид отровна змия", "List with 19 items", "Усойница"],
+             ["notification"])
         step("Down", "Down picks Ярара", [], ["Евразия."],
              announced="Ярара. Избран континент: Южна Америка. Видове отровни змии: "
                        "Златна змия. Ярара.")
         # Ярара is the last of the 19, wherever the list is scrolled.
         step("KP_Enter", "where am I", ["Ярара", "19 of 19"])
         # With Южна Америка checked the group's tab stop comes after the list.
-        step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"])
-        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка."])
+        step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"],
+             ["notification"])
+        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка."],
+             ["notification"])
         step("Down", "next line", ["Видове отровни змии:"])
         step("Insert+KP_Enter", "read title bar", [CAPTION])
 
