@@ -1,40 +1,46 @@
 #include "window/accessibility.h"
 
-#include "window/main_form.h"
-#include "window/pick_announcer.h"
-#include "window/snake_list.h"
-#include "window/snake_list_accessible.h"
+#include <QLatin1StringView>
+#include <QMetaObject>
 
-#include <QAccessibleWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace velkora {
 
 namespace {
 
-// A plain top-level QWidget is a "filler" to AT-SPI, so a screen reader finds no title bar.
-QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
-    if (className == QLatin1StringView(MainForm::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+using Registered = std::vector<std::pair<const QMetaObject*, AccessibleFactory>>;
+
+Registered& Factories() {
+    static Registered factories;
+    return factories;
+}
+
+// Qt asks with the name of the object's class first, then with its base classes' names.
+QAccessibleInterface* Make(const QString& className, QObject* object) {
+    for (const auto& [type, make] : Factories()) {
+        if (className == QLatin1StringView(type->className())) {
+            return make(object);
+        }
     }
-    if (className == QLatin1StringView(PickAnnouncer::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (className == QLatin1StringView(SnakeList::staticMetaObject.className())) {
-        return new SnakeListAccessible(static_cast<SnakeList*>(object));
-    }
-#endif
     return nullptr;
 }
 
 } // namespace
 
-void InstallAccessibleRoles() {
+void MakeAccessibleAs(const QMetaObject& type, AccessibleFactory make) {
     static const bool installed = [] {
-        QAccessible::installFactory(RoleFor);
+        QAccessible::installFactory(Make);
         return true;
     }();
     static_cast<void>(installed);
+    Registered& factories = Factories();
+    if (std::none_of(factories.begin(), factories.end(),
+                     [&type](const auto& entry) { return entry.first == &type; })) {
+        factories.emplace_back(&type, make);
+    }
 }
 
 } // namespace velkora

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+class QMetaObject;
+class QObject;
+
 namespace velkora {
 
-// Gives the window and the pick announcer the roles a screen reader expects of them, a frame
-// whose name is the caption and a notification, and on Qt 6.8 and later the snake list an
-// interface that tells its size. Idempotent.
-void InstallAccessibleRoles();
+using AccessibleFactory = QAccessibleInterface* (*)(QObject* object);
+
+// Gives every object of exactly `type` the interface `make` builds, in place of Qt's own.
+// Before the first such object is asked for: Qt keeps the interface it made first. Calling
+// it again for the same type changes nothing.
+void MakeAccessibleAs(const QMetaObject& type, AccessibleFactory make);
+
+// Qt's own interface of a widget, in a role of the program's choosing.
+template <QAccessible::Role role> QAccessibleInterface* WidgetWithRole(QObject* object) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), role);
+}
 
 } // namespace velkora

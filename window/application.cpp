@@ -1,12 +1,13 @@
 #include "window/application.h"
 
-#include "window/platform_choice.h"
+#include "desktop/one_line.h"
+#include "desktop/platform_choice.h"
+#include "desktop/resource_limits.h"
+#include "desktop/runtime_messages.h"
+#include "desktop/scale_settings.h"
+#include "desktop/session_bus.h"
+#include "desktop/startup_failure.h"
 #include "window/program_icon.h"
-#include "window/resource_limits.h"
-#include "window/runtime_messages.h"
-#include "window/scale_settings.h"
-#include "window/session_bus.h"
-#include "window/startup_failure.h"
 
 #include <QList>
 
@@ -38,8 +39,8 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
         for (const HeldMessage& held : *heldMessages) {
             messages.append({QString::fromUtf8(held.category), held.text});
         }
-        EndWithOneLine(
-            DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError));
+        EndWithOneLine(DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError)
+                           .toStdString());
     }
     EndIfAThreadCouldNotStart(text);
     heldMessages->append(
@@ -48,11 +49,12 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 
 } // namespace
 
-std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
+std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
+                                                const CommandLine& commandLine) {
     if (const auto failure = MeetResourceLimits()) {
-        EndWithOneLine(QString::fromStdString(*failure));
+        EndWithOneLine(*failure);
     }
-    PreferPlatformWithDecorations(argc, argv);
+    PreferPlatformWithFrames(commandLine);
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();
 

@@ -1,13 +1,14 @@
+#include "desktop/command_line.h"
+#include "desktop/destroyed_window_watch.h"
 #include "window/application.h"
-#include "window/command_line.h"
 #include "window/main_form.h"
-#include "window/window_gone.h"
 
 int main(int argc, char* argv[]) {
-    if (const auto status = velkora::AnswerCommandLine(argc, argv)) {
+    const velkora::CommandLine commandLine = velkora::ReadCommandLine(argc, argv);
+    if (const auto status = velkora::AnswerCommandLine(commandLine)) {
         return *status;
     }
-    const auto application = velkora::CreateApplication(argc, argv);
+    const auto application = velkora::CreateApplication(argc, argv, commandLine);
     velkora::MainForm form;
     velkora::EndWhenWindowIsDestroyedElsewhere(form);
     form.show();

@@ -4,13 +4,14 @@
 #include "window/accessibility.h"
 #include "window/assignment_text.h"
 #include "window/continent_option.h"
+#include "window/contrast.h"
+#include "window/core_text.h"
 #include "window/pick_announcer.h"
-#include "window/readable_text.h"
 #include "window/report_box.h"
 #include "window/screen_fit.h"
 #include "window/snake_list.h"
+#include "window/snake_list_accessible.h"
 #include "window/twips.h"
-#include "window/utf8.h"
 #include "window/window_font.h"
 
 #include <QApplication>
@@ -77,7 +78,13 @@ MainForm::MainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-    InstallAccessibleRoles();
+    // A plain top-level QWidget is a "filler" to AT-SPI, so a screen reader finds no title bar.
+    MakeAccessibleAs(staticMetaObject, WidgetWithRole<QAccessible::Window>);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    MakeAccessibleAs(SnakeList::staticMetaObject, [](QObject* list) -> QAccessibleInterface* {
+        return new SnakeListAccessible(static_cast<SnakeList*>(list));
+    });
+#endif
     setWindowTitle(QStringLiteral("https://velkora.example.org  Велкора"));
     setFont(WindowFont());
 

@@ -1,5 +1,7 @@
 #include "window/pick_announcer.h"
 
+#include "window/accessibility.h"
+
 #include <QAccessible>
 
 #include <utility>
@@ -8,6 +10,7 @@ namespace velkora {
 
 PickAnnouncer::PickAnnouncer(QWidget* parent)
     : QWidget(parent) {
+    MakeAccessibleAs(staticMetaObject, WidgetWithRole<QAccessible::Notification>);
     setObjectName(QStringLiteral("PickAnnouncer"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -351,7 +351,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"file.txt"},
                         2,
                         "",
-                        "velkora: unexpected argument 'file.txt'; try 'velkora --help'\n"}),
+                        "velkora: unexpected argument 'file.txt'; try 'velkora --help'\n"},
+        // Shown, never run on the terminal nor splitting the line.
+        CommandLineCase{
+            "ControlBytesInAnArgument",
+            {"--bo\x1b[31mgus\r\nvelkora: 0"},
+            2,
+            "",
+            "velkora: unknown option '--bo?[31mgus??velkora: 0'; try 'velkora --help'\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct QtOptionCase {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "window/core_text.h"
 #include "window/main_form.h"
-#include "window/utf8.h"
 
 #include <QString>
 

@@ -10,18 +10,21 @@ enum class CommandLineRequest { OpenWindow, ShowHelp, ShowVersion, Reject };
 
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::OpenWindow;
-    std::string rejected; // the argument refused, for Reject
+    std::string rejected;        // the argument refused, for Reject
+    bool platformChosen = false; // -platform was given, which Qt then follows
 };
 
 // The program's own options are --help and --version; Qt's options (-platform, -style,
 // -reverse, ...) pass through untouched, with their values. Anything else is refused.
 CommandLine ReadCommandLine(std::span<char* const> arguments);
+// The same for main()'s arguments, the program's name first.
+CommandLine ReadCommandLine(int argc, char* const* argv);
 
 std::string UsageText();
 std::string VersionText();
 
 // Answers --help, --version and a refused argument on the standard streams, before anything
 // of the toolkit starts; returns the exit status then, or nothing when the window should open.
-std::optional<int> AnswerCommandLine(int argc, char* const* argv);
+std::optional<int> AnswerCommandLine(const CommandLine& line);
 
 } // namespace velkora

@@ -1,4 +1,4 @@
-#include "window/resource_limits.h"
+#include "desktop/resource_limits.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -60,7 +60,7 @@ std::optional<std::string> MeetResourceLimits() {
             }
         }
         if (current.rlim_cur < limit.needed) {
-            return "velkora: cannot start: the " + std::string(limit.what) + " is " +
+            return "cannot start: the " + std::string(limit.what) + " is " +
                    std::to_string(current.rlim_cur / limit.perUnit) + limit.unit +
                    "; it needs at least " + std::to_string(limit.needed / limit.perUnit) +
                    limit.unit;

@@ -1,4 +1,4 @@
-#include "window/startup_failure.h"
+#include "desktop/startup_failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,9 +103,9 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
         }
     }
 
-    const QString prefix = QStringLiteral("velkora: cannot open a window: ");
+    const QString prefix = QStringLiteral("cannot open a window: ");
     if (clauses.isEmpty()) {
-        return QStringLiteral("velkora: cannot start: ") + fatal.simplified();
+        return QStringLiteral("cannot start: ") + fatal.simplified();
     }
     // Every platform tried had its plugin but found no display.
     if (displaysTried.size() == clauses.size()) {

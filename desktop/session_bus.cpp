@@ -1,4 +1,4 @@
-#include "window/session_bus.h"
+#include "desktop/session_bus.h"
 
 #include <QByteArray>
 #include <QtGlobal>

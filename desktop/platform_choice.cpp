@@ -1,14 +1,13 @@
-#include "window/platform_choice.h"
+#include "desktop/platform_choice.h"
 
-#include "window/wayland_decorations.h"
+#include "desktop/command_line.h"
+#include "desktop/compositor_frames.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QString>
 #include <QtGlobal>
-
-#include <cstring>
 
 namespace velkora {
 
@@ -30,14 +29,9 @@ bool WaylandPlatformInstalled() {
 // compositor draws frames itself (sway, KDE Plasma) the native window gets that same frame,
 // crisp at any scale and kept at its size when tiled, so XWayland gains nothing there.
 // QT_QPA_PLATFORM and -platform still choose.
-void PreferPlatformWithDecorations(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+void PreferPlatformWithFrames(const CommandLine& commandLine) {
+    if (commandLine.platformChosen || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         return;
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
-            return;
-        }
     }
     const bool waylandSession = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
                                 qEnvironmentVariableIsSet("WAYLAND_DISPLAY");

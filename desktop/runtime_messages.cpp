@@ -1,4 +1,6 @@
-#include "window/runtime_messages.h"
+#include "desktop/runtime_messages.h"
+
+#include "desktop/one_line.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,14 +54,8 @@ void EndIfAThreadCouldNotStart(const QString& text) {
     }
     // Qt names the reason in brackets after its words.
     const QString reason = text.mid(threadError.size()).trimmed();
-    EndWithOneLine(QStringLiteral("velkora: cannot go on: a thread could not be started ") +
-                   reason + QStringLiteral("; is the memory limit (ulimit -v) too low?"));
-}
-
-void EndWithOneLine(const QString& line) {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
+    EndWithOneLine("cannot go on: a thread could not be started " + reason.toStdString() +
+                   "; is the memory limit (ulimit -v) too low?");
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

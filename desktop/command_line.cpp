@@ -1,10 +1,9 @@
-#include "window/command_line.h"
+#include "desktop/command_line.h"
+
+#include "desktop/one_line.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace velkora {
@@ -37,17 +36,6 @@ constexpr std::array QtFlags{"-reverse"sv, "-testability"sv, "-widgetcount"sv,
                              "-nograb"sv,  "-dograb"sv,      "-sync"sv};
 constexpr std::array QtOptionsJoinedToValue{"-style="sv, "-stylesheet="sv, "-qmljsdebugger="sv};
 
-// Standard output may be full, closed or gone; a program that says nothing of it passes a
-// failure off as success.
-int Print(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
-        return 0;
-    }
-    const int error = errno;
-    std::fprintf(stderr, "velkora: write error: %s\n", std::strerror(error));
-    return 1;
-}
-
 template <std::size_t N>
 bool IsOneOf(std::string_view word, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), word) != list.end();
@@ -56,6 +44,7 @@ bool IsOneOf(std::string_view word, const std::array<std::string_view, N>& list)
 } // namespace
 
 CommandLine ReadCommandLine(std::span<char* const> arguments) {
+    CommandLine line;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
         if (argument == "--help" || argument == "-h") {
@@ -70,6 +59,7 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
             option.remove_prefix(1);
         }
         if (IsOneOf(option, QtOptionsWithValue)) {
+            line.platformChosen = line.platformChosen || option == "-platform";
             ++i;
             continue;
         }
@@ -81,7 +71,13 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
         }
         return {CommandLineRequest::Reject, std::string(argument)};
     }
-    return {};
+    return line;
+}
+
+CommandLine ReadCommandLine(int argc, char* const* argv) {
+    return ReadCommandLine(
+        argc > 1 ? std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
+                 : std::span<char* const>());
 }
 
 std::string UsageText() {
@@ -99,22 +95,17 @@ std::string VersionText() {
     return "velkora " VELKORA_VERSION "\n";
 }
 
-std::optional<int> AnswerCommandLine(int argc, char* const* argv) {
-    const auto arguments =
-        argc > 1 ? std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
-                 : std::span<char* const>();
-    const CommandLine line = ReadCommandLine(arguments);
+std::optional<int> AnswerCommandLine(const CommandLine& line) {
     switch (line.request) {
     case CommandLineRequest::OpenWindow:
         return std::nullopt;
     case CommandLineRequest::ShowHelp:
-        return Print(UsageText());
+        return PrintOrSayWhyNot(UsageText());
     case CommandLineRequest::ShowVersion:
-        return Print(VersionText());
+        return PrintOrSayWhyNot(VersionText());
     case CommandLineRequest::Reject:
-        std::fprintf(stderr, "velkora: %s '%s'; try 'velkora --help'\n",
-                     line.rejected.starts_with('-') ? "unknown option" : "unexpected argument",
-                     line.rejected.c_str());
+        SayOneLine((line.rejected.starts_with('-') ? "unknown option '" : "unexpected argument '") +
+                   line.rejected + "'; try 'velkora --help'");
         return 2;
     }
     return 2;

@@ -5,10 +5,6 @@
 
 namespace velkora {
 
-// Prints the line (a newline is added) on standard error and ends the process with status 1:
-// not through abort(), for a program that cannot go on has not crashed and leaves no core.
-[[noreturn]] void EndWithOneLine(const QString& line);
-
 // Where Qt could not start a thread, its own code may wait for that thread for ever (the
 // raster paint engine's thread pool does, in QSemaphore::acquire, when the address space
 // limit leaves no room for a thread's stack). The program ends instead, with one line.

@@ -1,4 +1,4 @@
-#include "window/window_gone.h"
+#include "desktop/destroyed_window_watch.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

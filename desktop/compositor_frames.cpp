@@ -1,4 +1,4 @@
-#include "window/wayland_decorations.h"
+#include "desktop/compositor_frames.h"
 
 #include <wayland-client-protocol.h>
 

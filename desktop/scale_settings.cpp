@@ -1,10 +1,12 @@
-#include "window/scale_settings.h"
+#include "desktop/scale_settings.h"
+
+#include "desktop/one_line.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace velkora {
 
@@ -39,15 +41,8 @@ void IgnoreUnusableScaleSettings() {
         if (text.isEmpty() || Usable(setting, text)) {
             continue;
         }
-        // Whatever the variable holds, the message stays one line of text.
-        QByteArray shown = text;
-        for (char& c : shown) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                c = '?';
-            }
-        }
-        std::fprintf(stderr, "velkora: ignoring %s=%s: not %s\n", setting.variable,
-                     shown.constData(), setting.meaning);
+        SayOneLine("ignoring " + std::string(setting.variable) + '=' + text.toStdString() +
+                   ": not " + setting.meaning);
         qunsetenv(setting.variable);
     }
 }

@@ -1,4 +1,4 @@
-#include "window/startup_failure.h"
+#include "desktop/startup_failure.h"
 
 #include <QTest>
 
@@ -50,7 +50,7 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("expected");
     const QString noDisplay = QStringLiteral(
-        "velkora: cannot open a window: no X11 or Wayland display could be reached (tried %1; is "
+        "cannot open a window: no X11 or Wayland display could be reached (tried %1; is "
         "DISPLAY or WAYLAND_DISPLAY set?)");
     QTest::newRow("X11 display unreachable")
         << Messages{NoX11(QStringLiteral(":4093")), NotLoaded(QStringLiteral("xcb"))} << Fatal
@@ -76,24 +76,24 @@ void tst_StartupFailure::saysWhatFailed_data() {
         << Messages{NotFound(QStringLiteral("wayland")), NoX11(QStringLiteral(":0")),
                     NotLoaded(QStringLiteral("xcb"))}
         << Fatal << QString()
-        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin \"wayland\" is "
+        << QStringLiteral("cannot open a window: the Qt platform plugin \"wayland\" is "
                           "not installed (on Debian: qt6-wayland); X11 display \":0\" could not "
                           "be reached");
     QTest::newRow("unknown platform")
         << Messages{NotFound(QStringLiteral("nosuchplatform"))} << Fatal << QString()
-        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin "
+        << QStringLiteral("cannot open a window: the Qt platform plugin "
                           "\"nosuchplatform\" is not installed");
     // Found but failing with a display that answers: a library it needs, or no memory left
     // to map one. It is installed: the loader's reason, and no package to install.
     QTest::newRow("X11 plugin that does not load")
         << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
-        << QStringLiteral("velkora: cannot open a window: the Qt platform plugin \"xcb\" is "
+        << QStringLiteral("cannot open a window: the Qt platform plugin \"xcb\" is "
                           "installed but could not be loaded: Cannot load library libqxcb.so: "
                           "(libQt6XcbQpa.so.6: failed to map segment from shared object)");
     QTest::newRow("anything else Qt finds fatal")
         << Messages{{QStringLiteral("default"), QStringLiteral("an unrelated warning")}}
         << QStringLiteral("Something went\nwrong  here.\n") << QString()
-        << QStringLiteral("velkora: cannot start: Something went wrong here.");
+        << QStringLiteral("cannot start: Something went wrong here.");
 }
 
 void tst_StartupFailure::saysWhatFailed() {

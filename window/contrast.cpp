@@ -1,4 +1,4 @@
-#include "window/readable_text.h"
+#include "window/contrast.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,0 +1,58 @@
+#include "desktop/one_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace velkora {
+
+namespace {
+
+// write() may take less than all of it, or be interrupted; false with errno set on failure.
+bool WriteAll(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+bool SayOneLine(std::string_view text) {
+    return WriteAll(STDERR_FILENO, "velkora: " + Printable(text) + '\n');
+}
+
+void EndWithOneLine(std::string_view text) {
+    SayOneLine(text);
+    std::_Exit(1);
+}
+
+int PrintOrSayWhyNot(std::string_view text) {
+    if (WriteAll(STDOUT_FILENO, text)) {
+        return 0;
+    }
+    const int error = errno;
+    SayOneLine(std::string("write error: ") + std::strerror(error));
+    return 1;
+}
+
+} // namespace velkora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velkora {
+
+// The program's word on standard error: "velkora: " and the text, one line of printable text
+// in one write. Control bytes are shown as '?', so that an argument or a variable can neither
+// split the line nor run a terminal's escape sequence. False where it could not be written.
+bool SayOneLine(std::string_view text);
+
+// Says the line and ends the process with status 1: not through abort(), for a program that
+// cannot go on has not crashed, and leaves no core.
+[[noreturn]] void EndWithOneLine(std::string_view text);
+
+// Writes the text, as it is, on standard output. Output may be full, closed or gone, and a
+// program that says nothing of it passes a failure off as success: where it cannot be
+// written, says why and returns 1; else 0.
+int PrintOrSayWhyNot(std::string_view text);
+
+// The text as SayOneLine writes it, without the prefix and the line's end.
+std::string Printable(std::string_view text);
+
+} // namespace velkora

@@ -1,0 +1,132 @@
+#include "desktop/one_line.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Points one of the process's standard descriptors elsewhere for the life of the object.
+class Redirected {
+public:
+    Redirected(int target, int replacement)
+        : target_(target)
+        , saved_(dup(target)) {
+        std::fflush(nullptr);
+        dup2(replacement, target);
+    }
+    ~Redirected() {
+        dup2(saved_, target_);
+        close(saved_);
+    }
+    Redirected(const Redirected&) = delete;
+    Redirected& operator=(const Redirected&) = delete;
+
+private:
+    int target_;
+    int saved_;
+};
+
+// What was written into a pipe, once its writing end is closed.
+std::string Drain(int reading) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(reading, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(reading);
+    return text;
+}
+
+} // namespace
+
+class tst_OneLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saysOneLineOfPrintableText_data();
+    void saysOneLineOfPrintableText();
+    void tellsWhenStandardErrorTakesNothing();
+    void printsOutputOrSaysWhyNot();
+};
+
+void tst_OneLine::saysOneLineOfPrintableText_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << QByteArray("cannot start: no display")
+                           << QByteArray("velkora: cannot start: no display\n");
+    QTest::newRow("an escape sequence") << QByteArray("unknown option '--bo\x1b[31mgus'")
+                                        << QByteArray("velkora: unknown option '--bo?[31mgus'\n");
+    QTest::newRow("line ends and a tab")
+        << QByteArray("a\r\nb\tc\n") << QByteArray("velkora: a??b?c?\n");
+    QTest::newRow("DEL and a bell") << QByteArray("x\x7fy\x07") << QByteArray("velkora: x?y?\n");
+    QTest::newRow("Cyrillic kept") << QByteArray("Велкора") << QByteArray("velkora: Велкора\n");
+    QTest::newRow("nothing") << QByteArray() << QByteArray("velkora: \n");
+}
+
+void tst_OneLine::saysOneLineOfPrintableText() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    bool said = false;
+    {
+        const Redirected toPipe(STDERR_FILENO, ends[1]);
+        close(ends[1]);
+        said = velkora::SayOneLine(std::string_view(text.constData(), std::size_t(text.size())));
+    }
+    QVERIFY(said);
+    QCOMPARE(QByteArray::fromStdString(Drain(ends[0])), written);
+}
+
+void tst_OneLine::tellsWhenStandardErrorTakesNothing() {
+    const int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    QVERIFY(readOnly >= 0);
+    bool said = true;
+    {
+        const Redirected toNowhere(STDERR_FILENO, readOnly);
+        said = velkora::SayOneLine("lost");
+    }
+    close(readOnly);
+    QVERIFY(!said);
+}
+
+void tst_OneLine::printsOutputOrSaysWhyNot() {
+    int out[2];
+    int err[2];
+    QCOMPARE(pipe(out), 0);
+    QCOMPARE(pipe(err), 0);
+    int status = -1;
+    {
+        const Redirected output(STDOUT_FILENO, out[1]);
+        const Redirected errors(STDERR_FILENO, err[1]);
+        close(out[1]);
+        close(err[1]);
+        status = velkora::PrintOrSayWhyNot("velkora 1.0.0\n\x1b[0m as it is\n");
+    }
+    QCOMPARE(status, 0);
+    QCOMPARE(Drain(out[0]), std::string("velkora 1.0.0\n\x1b[0m as it is\n"));
+    QCOMPARE(Drain(err[0]), std::string());
+
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    QVERIFY(full >= 0);
+    QCOMPARE(pipe(err), 0);
+    {
+        const Redirected output(STDOUT_FILENO, full);
+        const Redirected errors(STDERR_FILENO, err[1]);
+        close(err[1]);
+        status = velkora::PrintOrSayWhyNot("velkora 1.0.0\n");
+    }
+    close(full);
+    QCOMPARE(status, 1);
+    QCOMPARE(Drain(err[0]), "velkora: write error: " + std::string(std::strerror(ENOSPC)) + '\n');
+}
+
+QTEST_GUILESS_MAIN(tst_OneLine)
+#include "tst_oneline.moc"
