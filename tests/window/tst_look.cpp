@@ -1,0 +1,394 @@
+#include "core/catalogue.h"
+#include "core/continent_report.h"
+#include "core/headless_catalogue_view.h"
+#include "form_driver.h"
+#include "form_fixture.h"
+#include "window/assignment_text.h"
+#include "window/main_form.h"
+#include "window/pick_announcer.h"
+#include "window/program_icon.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+using velkora::MainForm;
+using namespace velkora::test;
+
+// What the window looks like: its controls at their places, colours, font and icon, readable under
+// any theme, no text clipped.
+class tst_Look : public FormFixture {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hasAHamburgerIconIn256Colours();
+    void placesEveryControlAtItsTwips_data();
+    void placesEveryControlAtItsTwips();
+    void paintsItsColours_data();
+    void paintsItsColours();
+    void staysReadableUnderTheDesktopsTheme_data();
+    void staysReadableUnderTheDesktopsTheme();
+    void usesTimesNewRomanTwelvePoints();
+    void clipsNoText();
+    void savesAScreenshot();
+};
+
+void tst_Look::hasAHamburgerIconIn256Colours() {
+    const QIcon icon = velkora::ProgramIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    const QImage picture(QStringLiteral(":/icons/velkora-32.png"));
+    QCOMPARE(picture.format(), QImage::Format_Indexed8);
+    QVERIFY(picture.colorCount() <= 256);
+    QVERIFY(picture.pixelColor(16, 20).alpha() > 0); // the patty
+    QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);   // a transparent corner
+}
+
+void tst_Look::placesEveryControlAtItsTwips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Label1(0)") << QStringLiteral("Label1(0)") << QRect(960, 0, 4095, 375);
+    QTest::newRow("Frame1") << QStringLiteral("Frame1") << QRect(120, 480, 2655, 2175);
+    for (int k = 0; k < 6; ++k) {
+        QTest::addRow("Option1(%d)", k)
+            << QStringLiteral("Option1(%1)").arg(k) << QRect(120, 300 + 300 * k, 2415, 300);
+    }
+    QTest::newRow("Label1(1)") << QStringLiteral("Label1(1)") << QRect(3120, 600, 3615, 375);
+    QTest::newRow("List1(0)") << QStringLiteral("List1(0)") << QRect(3120, 960, 3615, 1485);
+    QTest::newRow("Text1") << QStringLiteral("Text1") << QRect(120, 2760, 6735, 2295);
+    QTest::newRow("client") << QString() << QRect(0, 0, 6975, 5175);
+}
+
+void tst_Look::placesEveryControlAtItsTwips() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    if (form->logicalDpiX() != 96 || form->logicalDpiY() != 96) {
+        QSKIP("positions are given for 96 dpi");
+    }
+    QWidget* widget = name.isEmpty() ? form.get() : ui->find<QWidget>(name);
+    const QRect actual = name.isEmpty() ? QRect(QPoint(0, 0), form->size()) : widget->geometry();
+    const QRect expected(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
+    QVERIFY2(near(actual.x(), expected.x()) && near(actual.y(), expected.y()) &&
+                 near(actual.width(), expected.width()) && near(actual.height(), expected.height()),
+             qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                            .arg(name)
+                            .arg(actual.x())
+                            .arg(actual.y())
+                            .arg(actual.width())
+                            .arg(actual.height())));
+}
+
+void tst_Look::paintsItsColours_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("window") << QString() << QColor(192, 192, 255);
+    QTest::newRow("Label1(0)") << QStringLiteral("Label1(0)") << QColor(255, 192, 128);
+    QTest::newRow("Label1(1)") << QStringLiteral("Label1(1)") << QColor(255, 192, 128);
+    for (int k = 0; k < 6; ++k) {
+        QTest::addRow("Option1(%d)", k)
+            << QStringLiteral("Option1(%1)").arg(k) << QColor(192, 64, 0);
+    }
+}
+
+// Sampled close to each control's top-right corner, away from its text.
+void tst_Look::paintsItsColours() {
+    QFETCH(QString, name);
+    QFETCH(QColor, colour);
+    const QImage shot = form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    QPoint at(3, 3);
+    if (!name.isEmpty()) {
+        QWidget* widget = ui->find<QWidget>(name);
+        at = widget->mapTo(form.get(), QPoint(widget->width() - 3, 2));
+    }
+    const QColor actual = shot.pixelColor(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)));
+    QCOMPARE(actual.rgb(), colour.rgb());
+}
+
+namespace {
+
+// Where an option button draws its caption: beside its indicator, in its own coordinates.
+QRect CaptionArea(QRadioButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+}
+
+} // namespace
+
+namespace {
+
+// WCAG 2, written out here rather than taken from the window.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Of a region of a picture: its commonest colour, taken as the background, and the pixel that
+// stands out from it most, which is the core of a glyph's stroke.
+std::pair<QColor, QColor> BackgroundAndStroke(const QImage& shot, const QRect& region) {
+    std::map<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            ++counts[shot.pixel(x, y)];
+        }
+    }
+    const QColor background(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first);
+    QColor stroke = background;
+    for (const auto& [rgb, count] : counts) {
+        if (Contrast(QColor(rgb), background) > Contrast(stroke, background)) {
+            stroke = QColor(rgb);
+        }
+    }
+    return {background, stroke};
+}
+
+double TextContrast(const QImage& shot, const QRect& region) {
+    const auto [background, stroke] = BackgroundAndStroke(shot, region);
+    return Contrast(stroke, background);
+}
+
+QColor StrokeColour(const QImage& shot, const QRect& region) {
+    return BackgroundAndStroke(shot, region).second;
+}
+
+QPalette DarkPalette() {
+    QPalette p(QColor(53, 53, 53));
+    for (const auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+        p.setColor(role, QColor(240, 240, 240));
+    }
+    p.setColor(QPalette::Window, QColor(53, 53, 53));
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::Button, QColor(53, 53, 53));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// White and yellow on black, as high-contrast themes are.
+QPalette HighContrastPalette() {
+    QPalette p(Qt::black);
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Text, QColor(255, 255, 0));
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0, 255, 255));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+} // namespace
+
+void tst_Look::staysReadableUnderTheDesktopsTheme_data() {
+    QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<QPalette>("before"); // the theme the window opened under
+    QTest::addColumn<bool>("whileOpen");
+    const QPalette light = QApplication::palette();
+    QTest::newRow("light") << light << light << false;
+    QTest::newRow("light, chosen while open") << light << DarkPalette() << true;
+    QTest::newRow("dark") << DarkPalette() << light << false;
+    QTest::newRow("dark, chosen while open") << DarkPalette() << light << true;
+    QTest::newRow("high contrast") << HighContrastPalette() << light << false;
+    QTest::newRow("high contrast, chosen while open") << HighContrastPalette() << light << true;
+}
+
+void tst_Look::staysReadableUnderTheDesktopsTheme() {
+    QFETCH(QPalette, theme);
+    QFETCH(QPalette, before);
+    QFETCH(bool, whileOpen);
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    const auto openUnder = [this](const QPalette& palette) {
+        cleanup();
+        QApplication::setPalette(palette);
+        init();
+    };
+    openUnder(whileOpen ? before : theme);
+    ui->clickEntry(0); // a report in the box, a selected entry and a checked option, too
+    if (whileOpen) {
+        QApplication::setPalette(theme);
+    }
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const auto pixels = [&](QWidget* widget, QRect rect) {
+        rect.translate(widget->mapTo(form.get(), QPoint(0, 0)));
+        return QRect(qRound(rect.x() * ratio), qRound(rect.y() * ratio),
+                     qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+    };
+    const double optionFloor = Contrast(Qt::black, QColor(192, 64, 0));
+    struct Region {
+        QString name;
+        QRect area;
+        double floor;
+    };
+    QList<Region> regions;
+    for (int i = 0; i < 2; ++i) {
+        auto* label = ui->find<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        regions.append({label->objectName(), pixels(label, label->contentsRect()), 4.5});
+    }
+    auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
+    QStyleOptionGroupBox box;
+    box.initFrom(frame);
+    box.text = frame->title();
+    box.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    box.textAlignment = frame->alignment();
+    const QRect caption =
+        frame->style()->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxLabel, frame);
+    regions.append({QStringLiteral("Frame1's caption"), pixels(frame, caption), 4.5});
+    for (int k = 0; k < 6; ++k) {
+        QRadioButton* button = ui->option(k);
+        regions.append({button->objectName(), pixels(button, CaptionArea(button)), optionFloor});
+    }
+    // The checked option's dot on its circle: a graphical object, so 3:1.
+    QRadioButton* checked = ui->option(4);
+    QVERIFY(checked->isChecked());
+    QStyleOptionButton indicator;
+    indicator.initFrom(checked);
+    regions.append({QStringLiteral("Option1(4)'s indicator"),
+                    pixels(checked, checked->style()->subElementRect(
+                                        QStyle::SE_RadioButtonIndicator, &indicator, checked)),
+                    3.0});
+    QListWidget* list = ui->snakeList();
+    // An entry that is not highlighted, and the box's text.
+    regions.append({QStringLiteral("List1(0)"),
+                    pixels(list->viewport(), list->visualItemRect(list->item(1))), 4.5});
+    regions.append({QStringLiteral("Text1"),
+                    pixels(ui->text1()->viewport(), ui->text1()->viewport()->rect()), 4.5});
+    for (const Region& region : regions) {
+        const double contrast = TextContrast(shot, region.area);
+        QVERIFY2(contrast >= region.floor - 0.01, qPrintable(QStringLiteral("%1: %2:1, under %3:1")
+                                                                 .arg(region.name)
+                                                                 .arg(contrast, 0, 'f', 2)
+                                                                 .arg(region.floor, 0, 'f', 2)));
+    }
+    // Where the theme's own text reads well enough, it is kept: the light theme's captions
+    // are its text colour, not white, which would read better still.
+    if (theme == light) {
+        const QColor text = light.color(QPalette::WindowText);
+        for (int k = 0; k < 6; ++k) {
+            const QColor stroke =
+                StrokeColour(shot, pixels(ui->option(k), CaptionArea(ui->option(k))));
+            QVERIFY2(stroke == text,
+                     qPrintable(QStringLiteral("Option1(%1)'s caption in %2, not %3")
+                                    .arg(k)
+                                    .arg(stroke.name(), text.name())));
+        }
+    }
+    if (!whileOpen) {
+        return;
+    }
+    // Switched while open, the window looks as one opened under the theme.
+    openUnder(theme);
+    ui->clickEntry(0);
+    QApplication::processEvents();
+    const QImage reference = form->grab().toImage();
+    QCOMPARE(shot.size(), reference.size());
+    for (const Region& region : regions) {
+        QVERIFY2(shot.copy(region.area) == reference.copy(region.area),
+                 qPrintable(region.name + QStringLiteral(" differs from a window opened so")));
+    }
+    QCOMPARE(shot, reference);
+}
+
+void tst_Look::usesTimesNewRomanTwelvePoints() {
+    // Under a font environment of the test's own, exactly the face it names; on the
+    // machine's own fonts, the metric-compatible face that fonts-liberation2 brings.
+    const QString expected = qEnvironmentVariable("VELKORA_EXPECT_FONT");
+    const QStringList accepted =
+        expected.isEmpty()
+            ? QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}
+            : QStringList{expected};
+    const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                                     << ui->option(0) << form.get();
+    for (QWidget* widget : controls) {
+        const QFontInfo info(widget->font());
+        QVERIFY2(accepted.contains(info.family()),
+                 qPrintable(widget->objectName() + QStringLiteral(": ") + info.family()));
+        QCOMPARE(info.pointSize(), 12);
+        QCOMPARE(info.weight(), int(QFont::Normal));
+        QVERIFY(!info.italic());
+        QVERIFY(!info.underline());
+        QVERIFY(QFontMetrics(widget->font()).inFont(QChar(u'Ж')));
+    }
+}
+
+// Whatever the scale, every caption fits its control whole.
+void tst_Look::clipsNoText() {
+    for (int i = 0; i < 2; ++i) {
+        auto* label = ui->find<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        const QRect needed = label->fontMetrics().boundingRect(label->text());
+        QVERIFY2(needed.width() <= label->contentsRect().width() &&
+                     label->fontMetrics().height() <= label->contentsRect().height(),
+                 qPrintable(label->objectName()));
+    }
+    for (int k = 0; k < 6; ++k) {
+        QRadioButton* button = ui->option(k);
+        const QRect contents = CaptionArea(button);
+        const int needed = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(needed <= contents.width() && contents.right() < button->width(),
+                 qPrintable(button->text()));
+        QVERIFY2(button->fontMetrics().height() <= button->height(), qPrintable(button->text()));
+    }
+    QListWidget* list = ui->snakeList();
+    for (int row = 0; row < list->count(); ++row) {
+        const int needed = list->fontMetrics().horizontalAdvance(list->item(row)->text());
+        QVERIFY2(needed <= list->viewport()->width(), qPrintable(list->item(row)->text()));
+    }
+    auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
+    QVERIFY(ui->option(5)->geometry().bottom() < frame->height());
+}
+
+void tst_Look::savesAScreenshot() {
+    ui->clickEntry(7);
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath(QStringLiteral("velkora-%1-%2x.png")
+                                                   .arg(QGuiApplication::platformName())
+                                                   .arg(form->devicePixelRatioF()));
+    QVERIFY(form->grab().save(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+QTEST_MAIN(tst_Look)
+#include "tst_look.moc"

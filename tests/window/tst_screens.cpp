@@ -1,0 +1,146 @@
+#include "core/catalogue.h"
+#include "core/continent_report.h"
+#include "core/headless_catalogue_view.h"
+#include "form_driver.h"
+#include "form_fixture.h"
+#include "window/assignment_text.h"
+#include "window/main_form.h"
+#include "window/pick_announcer.h"
+#include "window/program_icon.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+using velkora::MainForm;
+using namespace velkora::test;
+
+// The window on its screen: fixed, centred, with its caption; whole when the screen changes; scaled
+// as a whole.
+class tst_Screens : public FormFixture {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void isAFixedCentredWindowWithItsCaption();
+    void staysWholeWhenItsScreenChanges_data();
+    void staysWholeWhenItsScreenChanges();
+    void scalesAsAWhole();
+};
+
+void tst_Screens::isAFixedCentredWindowWithItsCaption() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("https://velkora.example.org  Велкора"));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    if (QGuiApplication::platformName() == u"wayland") {
+        return; // the compositor places windows; clients cannot know where
+    }
+    const QRect available = form->screen()->availableGeometry();
+    const QPoint offset = form->frameGeometry().center() - available.center();
+    // Within the frame's margins, which are not known before the window is first shown.
+    QVERIFY2(qAbs(offset.x()) <= 4, qPrintable(QString::number(offset.x())));
+    // A window manager's title bar may push the client area down by its height.
+    QVERIFY2(offset.y() >= -4 && offset.y() <= 40, qPrintable(QString::number(offset.y())));
+}
+
+enum class Placed { Centred, NearTheBottomRight };
+Q_DECLARE_METATYPE(Placed)
+
+void tst_Screens::staysWholeWhenItsScreenChanges_data() {
+    QTest::addColumn<Placed>("placed");
+    QTest::addColumn<QSize>("margin"); // the new area's size less the window's frame's
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("centred, screen shrinks")
+        << Placed::Centred << QSize(60, 40) << QStringLiteral("centred");
+    QTest::newRow("moved, screen shrinks")
+        << Placed::NearTheBottomRight << QSize(60, 40) << QStringLiteral("at the bottom right");
+    QTest::newRow("moved, screen grows")
+        << Placed::NearTheBottomRight << QSize(2000, 2000) << QStringLiteral("where it was");
+    QTest::newRow("screen smaller than the window")
+        << Placed::NearTheBottomRight << QSize(-40, -30) << QStringLiteral("at the top left");
+}
+
+// A projector plugged in, or a lower resolution: the window moves to be whole again.
+void tst_Screens::staysWholeWhenItsScreenChanges() {
+    QFETCH(Placed, placed);
+    QFETCH(QSize, margin);
+    QFETCH(QString, expected);
+    if (QGuiApplication::platformName() == u"wayland") {
+        QSKIP("the compositor places windows; clients cannot know where");
+    }
+    QScreen* screen = form->windowHandle()->screen();
+    const QRect available = screen->availableGeometry();
+    if (placed == Placed::NearTheBottomRight) {
+        const QSize frame = form->frameGeometry().size();
+        if (frame.width() + 60 >= available.width() || frame.height() + 40 >= available.height()) {
+            QSKIP("at this scale the window is nearly as large as this screen");
+        }
+        // In the corner, where the smaller area no longer holds it.
+        form->move(available.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1));
+        QVERIFY(QTest::qWaitFor([&] {
+            return available.contains(form->frameGeometry()) &&
+                   form->frameGeometry().right() > available.right() - 20;
+        }));
+    }
+    const QRect before = form->frameGeometry();
+    // The screen's own signal, as the platform raises it when the area changes; the area
+    // keeps the screen's top-left corner.
+    const QRect area(available.topLeft(), before.size() + margin);
+    Q_EMIT screen->availableGeometryChanged(area);
+    const QMap<QString, QPoint> where{
+        {QStringLiteral("centred"),
+         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->size(), area).topLeft()},
+        {QStringLiteral("at the bottom right"),
+         area.bottomRight() - QPoint(before.width(), before.height()) + QPoint(1, 1)},
+        {QStringLiteral("where it was"), before.topLeft()},
+        {QStringLiteral("at the top left"), area.topLeft()}};
+    // Waited for, then compared, so that a failure says where the window went.
+    static_cast<void>(
+        QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == where.value(expected); }));
+    QCOMPARE(form->frameGeometry().topLeft(), where.value(expected));
+    if (margin.width() >= 0) {
+        QVERIFY(area.contains(form->frameGeometry()));
+    }
+}
+
+// Runs at a scaled screen say which factor to expect; the window's geometry in device-
+// independent pixels stays the same while the picture grows by that factor.
+void tst_Screens::scalesAsAWhole() {
+    bool given = false;
+    const qreal expected = qEnvironmentVariable("VELKORA_EXPECT_SCALE").toDouble(&given);
+    const qreal scale = given ? expected : 1.0;
+    QCOMPARE(form->devicePixelRatioF(), scale);
+    QCOMPARE(form->size(), QSize(465, 345));
+    const QPixmap picture = form->grab();
+    QCOMPARE(picture.size(), QSize(qRound(465 * scale), qRound(345 * scale)));
+}
+
+QTEST_MAIN(tst_Screens)
+#include "tst_screens.moc"
