@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "waiting.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -97,14 +98,12 @@ ChildProcess::~ChildProcess() {
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!status_ && std::chrono::steady_clock::now() < deadline) {
-        Drain();
-        if (!Running()) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil(
+        [this] {
+            Drain();
+            return status_.has_value() || !Running();
+        },
+        timeout, std::chrono::milliseconds(10));
     return status_;
 }
 

@@ -1,10 +1,10 @@
 #include "private_session.h"
 
-#include <stdlib.h>
+#include "waiting.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
-#include <thread>
 
 namespace velkora::test {
 
@@ -12,13 +12,12 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 PrivateSession::PrivateSession() {
-    std::string pattern = (fs::temp_directory_path() / "velkora-session-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (folder_.Path().empty()) {
         return;
     }
-    root_ = pattern;
-    home_ = root_ / "home";
-    runtime_ = root_ / "runtime";
+    const fs::path root = folder_.Path();
+    home_ = root / "home";
+    runtime_ = root / "runtime";
     fs::create_directory(home_);
     fs::create_directory(runtime_);
     ::chmod(runtime_.c_str(), 0700); // a runtime directory is its user's alone
@@ -29,10 +28,7 @@ PrivateSession::PrivateSession() {
         std::vector<std::string>{"--session", "--nofork", "--nopidfile",
                                  "--address=unix:path=" + socket.string()},
         CurrentEnvironment());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(socket) && bus_->Running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
+    WaitUntil([&] { return fs::exists(socket) || !bus_->Running(); }, 10s, 10ms);
     if (!fs::exists(socket)) {
         bus_.reset();
     }
@@ -40,8 +36,6 @@ PrivateSession::PrivateSession() {
 
 PrivateSession::~PrivateSession() {
     bus_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 std::map<std::string, std::string> PrivateSession::Environment() const {

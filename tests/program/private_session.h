@@ -1,6 +1,7 @@
 #pragma once
 
 #include "child_process.h"
+#include "temporary_folder.h"
 
 #include <filesystem>
 #include <map>
@@ -29,7 +30,7 @@ public:
     std::vector<std::string> Written() const;
 
 private:
-    std::filesystem::path root_;
+    TemporaryFolder folder_{"velkora-session"};
     std::filesystem::path home_;
     std::filesystem::path runtime_;
     std::unique_ptr<ChildProcess> bus_;

@@ -1,8 +1,11 @@
 // The program as a native Wayland client of a real compositor: a headless weston started by
 // tests/wayland/with-weston, with a module that reports its toplevels and closes them.
 #include "child_process.h"
+#include "expected_caption.h"
 #include "private_session.h"
 #include "program_under_test.h"
+#include "temporary_folder.h"
+#include "waiting.h"
 #include "x11_window.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +38,7 @@ struct Toplevel {
     int height = 0;
 };
 
-const std::string Caption = "https://velkora.example.org  Велкора";
+const std::string Caption(ExpectedCaption);
 
 // A session's environment on a Wayland desktop whose compositor listens at `socket`: named by
 // its full path, so that the session's own runtime directory can stay private.
@@ -64,10 +67,9 @@ public:
 
     std::vector<Toplevel> Toplevels() const {
         fs::remove(probe_);
-        Ask('l');
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!fs::exists(probe_) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(10ms);
+        // weston makes its socket before it loads the probe, which makes the FIFO.
+        if (WaitUntil([this] { return Ask('l'); }, 5s, 10ms)) {
+            WaitUntil([this] { return fs::exists(probe_); }, 5s, 10ms);
         }
         std::vector<Toplevel> toplevels;
         std::ifstream file(probe_);
@@ -89,16 +91,18 @@ public:
 
     std::optional<Toplevel> WaitForToplevel(const std::string& title,
                                             std::chrono::milliseconds timeout) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            for (const Toplevel& toplevel : Toplevels()) {
-                if (toplevel.title == title) {
-                    return toplevel;
+        std::optional<Toplevel> found;
+        WaitUntil(
+            [&] {
+                for (const Toplevel& toplevel : Toplevels()) {
+                    if (toplevel.title == title) {
+                        found = toplevel;
+                    }
                 }
-            }
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return std::nullopt;
+                return found.has_value();
+            },
+            timeout, 50ms);
+        return found;
     }
 
     // What the close button of a title bar asks of a toplevel.
@@ -106,13 +110,16 @@ public:
 
 private:
     // The probe module's requests; see weston_probe.cpp.
-    void Ask(char request) const {
+    // Whether the request reached the probe.
+    bool Ask(char request) const {
         const fs::path fifo = probe_.string() + ".requests";
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            [[maybe_unused]] const ssize_t written = ::write(fd, &request, 1);
-            ::close(fd);
+        if (fd < 0) {
+            return false;
         }
+        const bool written = ::write(fd, &request, 1) == 1;
+        ::close(fd);
+        return written;
     }
 
     pid_t pid_;
@@ -137,9 +144,9 @@ protected:
 // A headless weston of the test's own, with the probe module, for a test that ends it.
 class OwnWeston {
 public:
-    explicit OwnWeston(const fs::path& root) {
-        fs::create_directories(root);
-        fs::permissions(root, fs::perms::owner_all);
+    OwnWeston()
+        : folder_("velkora-dying-weston") {
+        const fs::path root = folder_.Path();
         auto environment = CurrentEnvironment();
         environment.erase("DISPLAY");
         environment.erase("WAYLAND_DISPLAY");
@@ -152,11 +159,8 @@ public:
                                      "--modules=" + Variable("VELKORA_WESTON_PROBE_MODULE")},
             environment);
         weston_.emplace(process_->Pid(), root / "toplevels", root / "wayland-own");
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!fs::exists(weston_->Socket()) && process_->Running() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(10ms);
-        }
+        WaitUntil([this] { return fs::exists(weston_->Socket()) || !process_->Running(); }, 10s,
+                  10ms);
     }
     const Weston& weston() const { return *weston_; }
     void Kill() {
@@ -165,6 +169,7 @@ public:
     }
 
 private:
+    TemporaryFolder folder_; // outlives weston, which is stopped first
     std::unique_ptr<ChildProcess> process_;
     std::optional<Weston> weston_;
 };
@@ -174,9 +179,7 @@ private:
 TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
     PrivateSession session;
     for (int run = 0; run < 30; ++run) {
-        OwnWeston own(
-            fs::temp_directory_path() /
-            ("velkora-dying-weston-" + std::to_string(::getpid()) + "-" + std::to_string(run)));
+        OwnWeston own;
         ASSERT_TRUE(fs::exists(own.weston().Socket())) << "weston did not start";
         ChildProcess program(ProgramUnderTest(), {},
                              InAWaylandSession(session, own.weston().Socket()));
@@ -187,7 +190,6 @@ TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
         EXPECT_EQ(program.StandardError(),
                   "The Wayland connection broke. Did the Wayland compositor die?\n")
             << "run " << run;
-        fs::remove_all(own.weston().Socket().parent_path());
     }
 }
 
@@ -222,11 +224,12 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
     const std::regex ours(R"re("app_id": "org\.example\.velkora",[^{}]*"shell": "([a-z_]+)")re");
     std::smatch shell;
     std::string tree;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!std::regex_search(tree, shell, ours) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        tree = sway({"-r", "-t", "get_tree"});
-    }
+    WaitUntil(
+        [&] {
+            tree = sway({"-r", "-t", "get_tree"});
+            return std::regex_search(tree, shell, ours);
+        },
+        30s, 50ms);
     ASSERT_TRUE(std::regex_search(tree, shell, ours)) << "no native window on sway\n"
                                                       << program.StandardError();
     EXPECT_EQ(shell[1].str(), "xdg_shell");

@@ -1,8 +1,11 @@
 // The installed or built program as a whole process: started, looked at and closed the way a
 // user's desktop would, each test in a session of its own.
 #include "child_process.h"
+#include "expected_caption.h"
 #include "private_session.h"
 #include "program_under_test.h"
+#include "temporary_folder.h"
+#include "waiting.h"
 #include "x11_window.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string Caption = "https://velkora.example.org  Велкора";
+const std::string Caption(ExpectedCaption);
 
 long Lines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
@@ -44,29 +47,6 @@ std::string StartupWMClass() {
     }
     return {};
 }
-
-// A folder of the test's own, removed with it; its path is empty where none could be made.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::string& prefix)
-        : path_((std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string()) {
-        if (mkdtemp(path_.data()) == nullptr) {
-            path_.clear();
-        }
-    }
-    ~TemporaryFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 class ProgramOnXServer : public testing::Test {
 protected:
@@ -159,10 +139,7 @@ TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
         GTEST_SKIP() << "this X server cannot change its size (program.xorg-dummy's can)";
     }
     const std::pair<int, int> centred(800 / 2 - 465 / 2, 600 / 2 - 345 / 2);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (display.Position(*window) != centred && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
+    WaitUntil([&] { return display.Position(*window) == centred; }, 10s);
     EXPECT_EQ(display.Position(*window), centred);
     EXPECT_EQ(display.Size(*window), std::make_pair(465, 345));
     EXPECT_TRUE(resize("1280x1024"));

@@ -1,9 +1,9 @@
 #include "x11_window.h"
 
+#include "waiting.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <thread>
 
 namespace velkora::test {
 
@@ -97,14 +97,14 @@ std::optional<unsigned long> X11Display::FindWindow(unsigned long parent,
 
 std::optional<unsigned long> X11Display::WaitForWindow(const std::string& caption,
                                                        std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        if (const auto window = FindWindow(DefaultRootWindow(display_), caption)) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    std::optional<unsigned long> window;
+    WaitUntil(
+        [&] {
+            window = FindWindow(DefaultRootWindow(display_), caption);
+            return window.has_value();
+        },
+        timeout);
+    return window;
 }
 
 void X11Display::RequestClose(unsigned long window) {

@@ -1,6 +1,7 @@
 #include "core/catalogue.h"
 #include "core/continent_report.h"
 #include "core/headless_catalogue_view.h"
+#include "expected_caption.h"
 #include "form_driver.h"
 #include "form_fixture.h"
 #include "window/assignment_text.h"
@@ -53,7 +54,7 @@ private Q_SLOTS:
 };
 
 void tst_Screens::isAFixedCentredWindowWithItsCaption() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("https://velkora.example.org  Велкора"));
+    QCOMPARE(form->windowTitle(), QString::fromUtf8(ExpectedCaption));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     const Qt::WindowFlags flags = form->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
