@@ -48,13 +48,13 @@ struct WaylandClient {
 };
 
 struct Answer {
-    bool decorationManager = false;
+    bool compositorDrawsFrames = false;
     bool done = false;
 };
 
 void Global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
     if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
-        static_cast<Answer*>(data)->decorationManager = true;
+        static_cast<Answer*>(data)->compositorDrawsFrames = true;
     }
 }
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
@@ -127,7 +127,7 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
         w.destroy(registry);
     }
     w.disconnect(display);
-    return answer.done ? std::optional<bool>(answer.decorationManager) : std::nullopt;
+    return answer.done ? std::optional<bool>(answer.compositorDrawsFrames) : std::nullopt;
 }
 
 } // namespace velkora

@@ -23,7 +23,7 @@ bool WaylandPlatformInstalled() {
 } // namespace
 
 // Qt 6.4 on Wayland draws its own title bar wherever the compositor offers no server-side
-// decorations (weston, GNOME), and that title bar always has minimise and maximise buttons,
+// frames (weston, GNOME), and that title bar always has minimise and maximise buttons,
 // which a fixed window must not have; only Qt's private API could change it. Through
 // XWayland the window manager draws the frame and honours the window's hints. Where the
 // compositor draws frames itself (sway, KDE Plasma) the native window gets that same frame,
