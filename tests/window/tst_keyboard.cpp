@@ -1,41 +1,17 @@
-#include "core/catalogue.h"
-#include "core/continent_report.h"
-#include "core/headless_catalogue_view.h"
 #include "form_driver.h"
 #include "form_fixture.h"
 #include "window/assignment_text.h"
 #include "window/main_form.h"
-#include "window/pick_announcer.h"
-#include "window/program_icon.h"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontInfo>
-#include <QGroupBox>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScopeGuard>
-#include <QScreen>
-#include <QScrollBar>
-#include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
-#include <QWindow>
-
-#include <algorithm>
-#include <cmath>
-#include <map>
-#include <memory>
 
 using velkora::MainForm;
 using namespace velkora::test;
