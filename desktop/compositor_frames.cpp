@@ -4,8 +4,17 @@
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace velkora {
 
@@ -30,7 +39,8 @@ struct WaylandClient {
     }
 
     void* handle;
-    wl_display* (*connect)(const char*) = nullptr;
+    wl_display* (*connectToFd)(int) = nullptr;
+    void (*setLogHandler)(wl_log_func_t) = nullptr;
     void (*disconnect)(wl_display*) = nullptr;
     int (*getFd)(wl_display*) = nullptr;
     int (*flush)(wl_display*) = nullptr;
@@ -47,15 +57,22 @@ struct WaylandClient {
     const wl_interface* callbackInterface = nullptr;
 };
 
+// What a native window needs of the compositor, and the frames it may draw for it.
 struct Answer {
-    bool compositorDrawsFrames = false;
+    bool surfaces = false;
+    bool sharedMemory = false;
+    bool toplevels = false;
+    bool frames = false;
     bool done = false;
 };
 
 void Global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
-        static_cast<Answer*>(data)->compositorDrawsFrames = true;
-    }
+    auto* answer = static_cast<Answer*>(data);
+    const std::string_view name = interface;
+    answer->surfaces = answer->surfaces || name == "wl_compositor";
+    answer->sharedMemory = answer->sharedMemory || name == "wl_shm";
+    answer->toplevels = answer->toplevels || name == "xdg_wm_base";
+    answer->frames = answer->frames || name == "zxdg_decoration_manager_v1";
 }
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
 void Done(void* data, wl_callback*, uint32_t) {
@@ -65,24 +82,59 @@ void Done(void* data, wl_callback*, uint32_t) {
 const wl_registry_listener RegistryListener{Global, GlobalRemove};
 const wl_callback_listener CallbackListener{Done};
 
-} // namespace
+// The probe's own failures are no news where the program goes on through X11.
+void Silent(const char*, va_list) {}
+// libwayland's own way, for Qt's connection after the probe, should the library stay loaded.
+void ToStandardError(const char* format, va_list arguments) {
+    std::vfprintf(stderr, format, arguments);
+}
 
-std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
-    WaylandClient w(dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL));
-    if (w.handle == nullptr || !w.find(w.connect, "wl_display_connect") ||
-        !w.find(w.disconnect, "wl_display_disconnect") || !w.find(w.getFd, "wl_display_get_fd") ||
-        !w.find(w.flush, "wl_display_flush") || !w.find(w.prepareRead, "wl_display_prepare_read") ||
-        !w.find(w.readEvents, "wl_display_read_events") ||
-        !w.find(w.cancelRead, "wl_display_cancel_read") ||
-        !w.find(w.dispatchPending, "wl_display_dispatch_pending") ||
-        !w.find(w.marshalFlags, "wl_proxy_marshal_flags") ||
-        !w.find(w.addListener, "wl_proxy_add_listener") || !w.find(w.destroy, "wl_proxy_destroy") ||
-        !w.find(w.version, "wl_proxy_get_version") ||
-        !w.find(w.registryInterface, "wl_registry_interface") ||
-        !w.find(w.callbackInterface, "wl_callback_interface")) {
+// The compositor's socket, where libwayland looks for it; empty where it would fail.
+std::string SocketPath() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const std::string name = display != nullptr && *display != '\0' ? display : "wayland-0";
+    if (name.front() == '/') {
+        return name;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && *runtime != '\0' ? std::string(runtime) + '/' + name
+                                                  : std::string();
+}
+
+// wl_display_connect would block in connect() for as long as a compositor that has stopped
+// accepting leaves its backlog full; a socket that never blocks is given up at the deadline.
+int ConnectBy(std::chrono::steady_clock::time_point deadline) {
+    const std::string path = SocketPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    for (;;) {
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            return fd;
+        }
+        // A full backlog refuses a socket that does not block at once, with EAGAIN.
+        if ((errno != EAGAIN && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// One round trip by the deadline: the registry's globals, then the answer to a sync.
+std::optional<bool> Ask(const WaylandClient& w, std::chrono::steady_clock::time_point deadline) {
+    const int fd = ConnectBy(deadline);
+    if (fd < 0) {
         return std::nullopt;
     }
-    wl_display* display = w.connect(nullptr);
+    wl_display* display = w.connectToFd(fd);
     if (display == nullptr) {
         return std::nullopt;
     }
@@ -103,7 +155,6 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
             reinterpret_cast<void (**)(void)>(const_cast<wl_callback_listener*>(&CallbackListener)),
             &answer);
         // A round trip with a time limit: wl_display_roundtrip would wait for ever.
-        const auto deadline = std::chrono::steady_clock::now() + limit;
         bool failed = w.flush(display) < 0;
         while (!answer.done && !failed) {
             if (w.prepareRead(display) != 0) {
@@ -127,7 +178,39 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
         w.destroy(registry);
     }
     w.disconnect(display);
-    return answer.done ? std::optional<bool>(answer.compositorDrawsFrames) : std::nullopt;
+    if (!answer.done) {
+        return std::nullopt;
+    }
+    return answer.surfaces && answer.sharedMemory && answer.toplevels && answer.frames;
+}
+
+} // namespace
+
+std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
+    // A socket handed over by the parent is the program's one connection, not the probe's.
+    if (std::getenv("WAYLAND_SOCKET") != nullptr) {
+        return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    WaylandClient w(dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL));
+    if (w.handle == nullptr || !w.find(w.connectToFd, "wl_display_connect_to_fd") ||
+        !w.find(w.setLogHandler, "wl_log_set_handler_client") ||
+        !w.find(w.disconnect, "wl_display_disconnect") || !w.find(w.getFd, "wl_display_get_fd") ||
+        !w.find(w.flush, "wl_display_flush") || !w.find(w.prepareRead, "wl_display_prepare_read") ||
+        !w.find(w.readEvents, "wl_display_read_events") ||
+        !w.find(w.cancelRead, "wl_display_cancel_read") ||
+        !w.find(w.dispatchPending, "wl_display_dispatch_pending") ||
+        !w.find(w.marshalFlags, "wl_proxy_marshal_flags") ||
+        !w.find(w.addListener, "wl_proxy_add_listener") || !w.find(w.destroy, "wl_proxy_destroy") ||
+        !w.find(w.version, "wl_proxy_get_version") ||
+        !w.find(w.registryInterface, "wl_registry_interface") ||
+        !w.find(w.callbackInterface, "wl_callback_interface")) {
+        return std::nullopt;
+    }
+    w.setLogHandler(Silent);
+    const auto answer = Ask(w, deadline);
+    w.setLogHandler(ToStandardError);
+    return answer;
 }
 
 } // namespace velkora

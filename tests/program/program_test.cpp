@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -213,6 +214,52 @@ TEST_F(ProgramOnXServer, StartsThroughX11WhenTheCompositorDoesNotAnswer) {
     ASSERT_NO_FATAL_FAILURE(ExpectAQuietWindow(program));
     close(silent);
 }
+
+struct OddCompositorCase {
+    const char* name;
+    std::vector<std::string> compositor; // the fake compositor's arguments after its socket
+    std::string socket = "";             // WAYLAND_DISPLAY instead of the fake's socket
+};
+
+class ProgramBesideAnOddCompositor : public ProgramOnXServer,
+                                     public testing::WithParamInterface<OddCompositorCase> {};
+
+// A compositor that cannot take a window, or not in time, leaves the program as where it draws
+// no frames: through X11, without a word of what the question met on the way.
+TEST_P(ProgramBesideAnOddCompositor, OpensThroughX11AndSaysNothing) {
+    const OddCompositorCase& c = GetParam();
+    const TemporaryFolder folder("velkora-odd");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string socketPath = folder.Path() + "/wayland-odd";
+    std::vector<std::string> arguments{socketPath};
+    arguments.insert(arguments.end(), c.compositor.begin(), c.compositor.end());
+    std::optional<ChildProcess> compositor;
+    if (!c.compositor.empty()) {
+        compositor.emplace(VELKORA_FAKE_COMPOSITOR, arguments, CurrentEnvironment());
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socketPath + ".ready"); }, 10s))
+            << compositor->StandardError();
+    }
+    auto environment = Environment();
+    environment["XDG_SESSION_TYPE"] = "wayland";
+    environment["WAYLAND_DISPLAY"] = c.socket.empty() ? socketPath : c.socket;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    ASSERT_NO_FATAL_FAILURE(ExpectAQuietWindow(program));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositors, ProgramBesideAnOddCompositor,
+    testing::Values(
+        // Its backlog full: connect() would wait for as long as it stays so.
+        OddCompositorCase{"ThatNoLongerAccepts", {"--never-accept"}},
+        // Frames, but nothing to draw a window on: Qt's Wayland client would crash.
+        OddCompositorCase{"ThatOffersFramesAlone", {"--globals", "zxdg_decoration_manager_v1"}},
+        OddCompositorCase{"ThatOffersNoSharedMemory",
+                          {"--globals", "wl_compositor,xdg_wm_base,zxdg_decoration_manager_v1"}},
+        OddCompositorCase{"ThatOffersNoToplevels",
+                          {"--globals", "wl_compositor,wl_shm,zxdg_decoration_manager_v1"}},
+        // libwayland's own complaint about the path would reach the terminal.
+        OddCompositorCase{"WhoseSocketPathIsTooLong", {}, "/tmp/" + std::string(200, 'w')}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct FailedStartCase {
     const char* name;
