@@ -14,7 +14,9 @@
 namespace velkora {
 
 QPoint CentredPosition(const QSize& client, const QRect& area) {
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, area).topLeft();
+    const QPoint centred =
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, area).topLeft();
+    return {std::max(area.left(), centred.x()), std::max(area.top(), centred.y())};
 }
 
 QPoint FittedPosition(const QRect& frame, const QSize& client, const QRect& before,

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace velkora {
 
-// Where a window of that client size is centred in the area.
+// Where a window of that client size is centred in the area; at its top-left corner where the
+// area is smaller, so that the title bar and its close button stay within reach.
 QPoint CentredPosition(const QSize& client, const QRect& area);
 
 // Where the window's frame goes when its screen's usable area changes from `before` to

@@ -53,6 +53,9 @@ void tst_Screens::staysWholeWhenItsScreenChanges_data() {
         << Placed::NearTheBottomRight << QSize(60, 40) << QStringLiteral("at the bottom right");
     QTest::newRow("moved, screen grows")
         << Placed::NearTheBottomRight << QSize(2000, 2000) << QStringLiteral("where it was");
+    // The title bar and its close button stay on the screen, where the rest cannot.
+    QTest::newRow("centred, screen smaller than the window")
+        << Placed::Centred << QSize(-40, -30) << QStringLiteral("at the top left");
     QTest::newRow("screen smaller than the window")
         << Placed::NearTheBottomRight << QSize(-40, -30) << QStringLiteral("at the top left");
 }
