@@ -41,6 +41,10 @@ ScreenFit::ScreenFit(QWidget& window)
     : QObject(&window)
     , window_(window) {
     window.installEventFilter(this);
+    // Qt hands the window of a removed screen to another, but leaves it where it was, which
+    // may now be off every screen. A screen changed by moving the window needs nothing.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this,
+            [this](QScreen* removed) { screenRemoved_ = screenRemoved_ || removed == screen_; });
 }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
@@ -57,11 +61,16 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
 
 void ScreenFit::follow(QScreen* screen) {
     disconnect(connection_);
+    screen_ = screen;
     if (screen == nullptr) {
         return;
     }
-    available_ = screen->availableGeometry();
     connection_ = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::fit);
+    if (std::exchange(screenRemoved_, false)) {
+        fit(screen->availableGeometry());
+    } else {
+        available_ = screen->availableGeometry();
+    }
 }
 
 void ScreenFit::fit(const QRect& available) {

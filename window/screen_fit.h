@@ -19,8 +19,9 @@ QPoint CentredPosition(const QSize& client, const QRect& area);
 QPoint FittedPosition(const QRect& frame, const QSize& client, const QRect& before,
                       const QRect& after);
 
-// Keeps a window whole on its screen as the screen's usable area changes: a projector
-// plugged in, a panel added, a resolution lowered.
+// Keeps a window whole on its screen as the screen's usable area changes (a projector
+// plugged in, a panel added, a resolution lowered), and on the screen it is given when its
+// own goes away (a monitor unplugged).
 class ScreenFit final : public QObject {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ private:
     void fit(const QRect& available);
 
     QWidget& window_;
+    QScreen* screen_ = nullptr;
+    bool screenRemoved_ = false;
     QRect available_;
     QMetaObject::Connection connection_;
 };

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace velkora::test {
@@ -149,6 +150,69 @@ TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
 }
 
 // No timers and no polling: a window that nobody touches costs nothing.
+struct MonitorCase {
+    const char* name;
+    std::pair<int, int> onTheRight; // where the window opens, on the monitor that goes
+    std::pair<int, int> afterwards; // its place on the monitor that remains
+};
+
+class ProgramWhoseMonitorGoes : public ProgramOnXServer,
+                                public testing::WithParamInterface<MonitorCase> {
+protected:
+    bool Xrandr(const std::vector<std::string>& arguments) {
+        ChildProcess xrandr("xrandr", arguments, Environment());
+        return xrandr.WaitForExit(20s) == 0;
+    }
+};
+
+// A laptop with a projector beside it, as one X screen of two monitors, 640 pixels wide each:
+// when the monitor the window is on goes, the window comes onto the one that remains, whole,
+// centred if it was centred.
+TEST_P(ProgramWhoseMonitorGoes, MovesOntoTheMonitorThatRemains) {
+    const MonitorCase& c = GetParam();
+    ChildProcess monitors("xrandr", {"--listmonitors"}, Environment());
+    ASSERT_EQ(monitors.WaitForExit(20s), 0);
+    // "Monitors: 1", then " 0: +*NAME W/MMxH/MM+X+Y  OUTPUT"
+    std::istringstream listed(monitors.StandardOutput());
+    std::string line;
+    std::getline(listed, line);
+    std::getline(listed, line);
+    const std::string output = line.substr(line.find_last_of(' ') + 1);
+    if (!Xrandr({"--setmonitor", "velkora-left", "640/170x1024/270+0+0", output}) ||
+        !Xrandr({"--setmonitor", "velkora-right", "640/170x1024/270+640+0", "none"})) {
+        GTEST_SKIP() << "this X server has no monitors to set";
+    }
+    const auto restore = [this] {
+        Xrandr({"--delmonitor", "velkora-right"});
+        Xrandr({"--delmonitor", "velkora-left"});
+    };
+    // Placed by Qt itself, so that it knows where the window is when the monitor goes.
+    ChildProcess program(ProgramUnderTest(),
+                         {"-qwindowgeometry", "+" + std::to_string(c.onTheRight.first) + "+" +
+                                                  std::to_string(c.onTheRight.second)},
+                         Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    if (!window.has_value() || display.Position(*window) != c.onTheRight) {
+        restore();
+        FAIL() << "not opened where asked\n" << program.StandardError();
+    }
+    EXPECT_TRUE(Xrandr({"--delmonitor", "velkora-right"}));
+    WaitUntil([&] { return display.Position(*window) == c.afterwards; }, 10s);
+    EXPECT_EQ(display.Position(*window), c.afterwards);
+    restore();
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, ProgramWhoseMonitorGoes,
+                         testing::Values(
+                             // As far from the edge as it was, and wholly on the left.
+                             MonitorCase{"Moved", {700, 300}, {640 - 465, 300}},
+                             MonitorCase{"Centred",
+                                         {640 + 640 / 2 - 465 / 2, 1024 / 2 - 345 / 2},
+                                         {640 / 2 - 465 / 2, 1024 / 2 - 345 / 2}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
     ChildProcess program(ProgramUnderTest(), {}, Environment());
     ASSERT_TRUE(display.WaitForWindow(Caption, 30s).has_value()) << program.StandardError();

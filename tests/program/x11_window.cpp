@@ -119,6 +119,11 @@ void X11Display::RequestClose(unsigned long window) {
     XFlush(display_);
 }
 
+void X11Display::Move(unsigned long window, int x, int y) {
+    XMoveWindow(display_, window, x, y);
+    XFlush(display_);
+}
+
 void X11Display::Destroy(unsigned long window) {
     XDestroyWindow(display_, window);
     XFlush(display_);

@@ -24,6 +24,8 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::string& caption,
                                                std::chrono::milliseconds timeout);
     void RequestClose(unsigned long window);
+    // Moves the window as a user would drag it, with no window manager to do it.
+    void Move(unsigned long window, int x, int y);
     // Destroys the window as another client may, without asking its program.
     void Destroy(unsigned long window);
     // The sizes of the icons that the window offers the desktop (_NET_WM_ICON).
