@@ -33,6 +33,14 @@ void tst_Screens::isAFixedCentredWindowWithItsCaption() {
         return; // the compositor places windows; clients cannot know where
     }
     const QRect available = form->screen()->availableGeometry();
+    if (form->width() > available.width() || form->height() > available.height()) {
+        // Larger than the screen (offscreen's 800 by 600 at scale 2): its title bar at the
+        // screen's top-left corner, as far down as the platform puts it.
+        const QPoint corner = form->frameGeometry().topLeft() - available.topLeft();
+        QVERIFY2(corner.x() >= 0 && corner.x() <= 4, qPrintable(QString::number(corner.x())));
+        QVERIFY2(corner.y() >= 0 && corner.y() <= 40, qPrintable(QString::number(corner.y())));
+        return;
+    }
     const QPoint offset = form->frameGeometry().center() - available.center();
     // Within the frame's margins, which are not known before the window is first shown.
     QVERIFY2(qAbs(offset.x()) <= 4, qPrintable(QString::number(offset.x())));
@@ -70,6 +78,9 @@ void tst_Screens::staysWholeWhenItsScreenChanges() {
     }
     QScreen* screen = form->windowHandle()->screen();
     const QRect available = screen->availableGeometry();
+    if (form->width() > available.width() || form->height() > available.height()) {
+        QSKIP("at this scale the window is larger than this screen, and cannot be centred on it");
+    }
     if (placed == Placed::NearTheBottomRight) {
         const QSize frame = form->frameGeometry().size();
         if (frame.width() + 60 >= available.width() || frame.height() + 40 >= available.height()) {
