@@ -1,5 +1,7 @@
 #include "desktop/startup_failure.h"
 
+#include "desktop/one_line.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +35,11 @@ QString WithPackage(const QString& clause, const QString& platform) {
     return package.isEmpty() ? clause : clause + QStringLiteral(" (on Debian: ") + package + u')';
 }
 
+// A name from the environment, which may hold anything, as the line shows it.
+QString Shown(const QString& name) {
+    return QString::fromStdString(Printable(name.toStdString()));
+}
+
 // Where libwayland looks for the compositor, as it does.
 QString WaylandSocket(const std::function<QString(const char*)>& environment) {
     QString name = environment("WAYLAND_DISPLAY");
@@ -40,10 +47,10 @@ QString WaylandSocket(const std::function<QString(const char*)>& environment) {
         name = QStringLiteral("wayland-0");
     }
     if (name.startsWith(u'/')) {
-        return name;
+        return Shown(name);
     }
     const QString runtime = environment("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QString() : runtime + u'/' + name;
+    return runtime.isEmpty() ? QString() : Shown(runtime + u'/' + name);
 }
 
 } // namespace
@@ -79,20 +86,36 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             const QString platform = failed.captured(1);
             QString tried;
             if (platform == u"xcb" && x11Unreachable) {
-                tried = x11Display.isEmpty() ? QStringLiteral("X11 display (DISPLAY is not set)")
-                                             : QStringLiteral("X11 display \"%1\"").arg(x11Display);
+                tried = x11Display.isEmpty()
+                            ? QStringLiteral("X11 display (DISPLAY is not set)")
+                            : QStringLiteral("X11 display \"%1\"").arg(Shown(x11Display));
             } else if (platform.startsWith(u"wayland") && waylandUnreachable) {
                 const QString socket = WaylandSocket(environment);
                 tried = socket.isEmpty()
                             ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
                             : QStringLiteral("Wayland socket \"%1\"").arg(socket);
             }
+            // A plugin that loads but does not start: Qt says nothing of its display where
+            // the name does not parse (a newline in DISPLAY) or the server went during the start.
+            const QString reason = tried.isEmpty() ? loadError(platform).simplified() : QString();
+            if (tried.isEmpty() && reason.isEmpty()) {
+                if (platform == u"xcb") {
+                    const QString display = environment("DISPLAY");
+                    tried = display.isEmpty()
+                                ? QStringLiteral("X11 display (DISPLAY is not set)")
+                                : QStringLiteral("X11 display \"%1\"").arg(Shown(display));
+                } else if (platform.startsWith(u"wayland")) {
+                    const QString socket = WaylandSocket(environment);
+                    tried = socket.isEmpty()
+                                ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
+                                : QStringLiteral("Wayland socket \"%1\"").arg(socket);
+                }
+            }
             if (!tried.isEmpty()) {
                 displaysTried << tried;
                 clauses << tried + QStringLiteral(" could not be reached");
             } else {
                 // Installed, so no package to install: the loader's reason is the news.
-                const QString reason = loadError(platform).simplified();
                 clauses << QStringLiteral("the Qt platform plugin \"%1\" is installed but could "
                                           "not be loaded")
                                    .arg(platform) +

@@ -49,51 +49,66 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::addColumn<QString>("fatal");
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("display"); // DISPLAY, where a row sets it
     const QString noDisplay = QStringLiteral(
         "cannot open a window: no X11 or Wayland display could be reached (tried %1; is "
         "DISPLAY or WAYLAND_DISPLAY set?)");
     QTest::newRow("X11 display unreachable")
         << Messages{NoX11(QStringLiteral(":4093")), NotLoaded(QStringLiteral("xcb"))} << Fatal
-        << QString() << noDisplay.arg(QStringLiteral("X11 display \":4093\""));
+        << QString() << noDisplay.arg(QStringLiteral("X11 display \":4093\"")) << QString();
     QTest::newRow("DISPLAY unset")
         << Messages{NoX11(QString()), NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
-        << noDisplay.arg(QStringLiteral("X11 display (DISPLAY is not set)"));
+        << noDisplay.arg(QStringLiteral("X11 display (DISPLAY is not set)")) << QString();
     QTest::newRow("Wayland session without a compositor, then X11")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland")), NoX11(QString()),
                     NotLoaded(QStringLiteral("xcb"))}
         << Fatal << QStringLiteral("wayland-1")
         << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-1\" and X11 "
-                                        "display (DISPLAY is not set)"));
+                                        "display (DISPLAY is not set)"))
+        << QString();
     // libwayland's own default.
     QTest::newRow("Wayland session, WAYLAND_DISPLAY unset")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal << QString()
-        << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-0\""));
+        << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-0\""))
+        << QString();
     QTest::newRow("Wayland socket by its path")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/compositor/socket")
-        << noDisplay.arg(QStringLiteral("Wayland socket \"/tmp/compositor/socket\""));
+        << noDisplay.arg(QStringLiteral("Wayland socket \"/tmp/compositor/socket\"")) << QString();
     QTest::newRow("Wayland plugin missing, X11 display unreachable")
         << Messages{NotFound(QStringLiteral("wayland")), NoX11(QStringLiteral(":0")),
                     NotLoaded(QStringLiteral("xcb"))}
         << Fatal << QString()
         << QStringLiteral("cannot open a window: the Qt platform plugin \"wayland\" is "
                           "not installed (on Debian: qt6-wayland); X11 display \":0\" could not "
-                          "be reached");
+                          "be reached")
+        << QString();
     QTest::newRow("unknown platform")
         << Messages{NotFound(QStringLiteral("nosuchplatform"))} << Fatal << QString()
         << QStringLiteral("cannot open a window: the Qt platform plugin "
-                          "\"nosuchplatform\" is not installed");
+                          "\"nosuchplatform\" is not installed")
+        << QString();
     // Found but failing with a display that answers: a library it needs, or no memory left
     // to map one. It is installed: the loader's reason, and no package to install.
     QTest::newRow("X11 plugin that does not load")
         << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
         << QStringLiteral("cannot open a window: the Qt platform plugin \"xcb\" is "
                           "installed but could not be loaded: Cannot load library libqxcb.so: "
-                          "(libQt6XcbQpa.so.6: failed to map segment from shared object)");
+                          "(libQt6XcbQpa.so.6: failed to map segment from shared object)")
+        << QString();
     QTest::newRow("anything else Qt finds fatal")
         << Messages{{QStringLiteral("default"), QStringLiteral("an unrelated warning")}}
         << QStringLiteral("Something went\nwrong  here.\n") << QString()
-        << QStringLiteral("cannot start: Something went wrong here.");
+        << QStringLiteral("cannot start: Something went wrong here.") << QString();
+    // The plugin loads, but Qt says nothing of the display, whose name does not parse (or
+    // whose server went during the start): the display is to blame, shown as one line.
+    QTest::newRow("X11 display that does not parse")
+        << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
+        << noDisplay.arg(QStringLiteral("X11 display \":9?foo\"")) << QStringLiteral(":9\nfoo");
+    QTest::newRow("Wayland socket with a newline")
+        << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
+        << QStringLiteral("/tmp/a\nb")
+        << noDisplay.arg(QStringLiteral("Wayland socket \"/tmp/a?b\"")) << QString();
 }
 
 void tst_StartupFailure::saysWhatFailed() {
@@ -101,17 +116,23 @@ void tst_StartupFailure::saysWhatFailed() {
     QFETCH(QString, fatal);
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, expected);
+    QFETCH(QString, display);
     const auto environment = [&](const char* name) {
         if (qstrcmp(name, "WAYLAND_DISPLAY") == 0) {
             return waylandDisplay;
         }
+        if (qstrcmp(name, "DISPLAY") == 0) {
+            return display;
+        }
         return qstrcmp(name, "XDG_RUNTIME_DIR") == 0 ? QStringLiteral("/run/user/1000") : QString();
     };
-    const auto loadError = [](const QString& platform) {
-        return platform == u"xcb" ? QStringLiteral("Cannot load library libqxcb.so: "
-                                                   "(libQt6XcbQpa.so.6: failed to map segment\n"
-                                                   "from shared object)")
-                                  : QString();
+    // The xcb plugin of these rows does not load, but where a row names a DISPLAY.
+    const auto loadError = [&](const QString& platform) {
+        return platform == u"xcb" && display.isEmpty()
+                   ? QStringLiteral("Cannot load library libqxcb.so: "
+                                    "(libQt6XcbQpa.so.6: failed to map segment\n"
+                                    "from shared object)")
+                   : QString();
     };
     const QString line = velkora::DescribeStartupFailure(messages, fatal, environment, loadError);
     QCOMPARE(line, expected);

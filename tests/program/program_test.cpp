@@ -368,6 +368,12 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {{"WAYLAND_DISPLAY", "/nonexistent/wayland-9"}, {"QT_QPA_PLATFORM", "wayland"}},
             {"no X11 or Wayland display", "\"/nonexistent/wayland-9\""}},
+        // A name that does not parse: Qt says nothing of the display, whose plugin loads.
+        FailedStartCase{"DisplayWithANewline",
+                        {},
+                        {{"DISPLAY", ":9\nfoo"}},
+                        {"no X11 or Wayland display", "X11 display \":9?foo\""},
+                        "could not be loaded"},
         // A display that works, and a platform that does not exist: the display is not to blame.
         FailedStartCase{"UnknownPlatformByVariable",
                         {},
