@@ -1,5 +1,6 @@
 #include "window/application.h"
 
+#include "desktop/missing_fonts.h"
 #include "desktop/one_line.h"
 #include "desktop/platform_choice.h"
 #include "desktop/resource_limits.h"
@@ -70,6 +71,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
         qt_message_output(message.type, context, message.text);
     }
 
+    SayWhenNoFontIsFound();
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKORA_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     // Decoded once here; every window without an icon of its own shows the application's.

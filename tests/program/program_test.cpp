@@ -325,6 +325,24 @@ INSTANTIATE_TEST_SUITE_P(
         OddCompositorCase{"WhoseSocketPathIsTooLong", {}, "/tmp/" + std::string(200, 'w')}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Every letter a box, and the one line that says why and what to install.
+TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
+    const TemporaryFolder folder("velkora-no-fonts");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string configuration = folder.Path() + "/fonts.conf";
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                 << folder.Path() << "/cache</cachedir></fontconfig>\n";
+    auto environment = Environment();
+    environment["FONTCONFIG_FILE"] = configuration;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(),
+              "velkora: no fonts found, so every letter shows as a box; install Liberation Serif "
+              "(on Debian: " VELKORA_FONT_PACKAGE ")\n");
+}
+
 struct FailedStartCase {
     const char* name;
     std::vector<std::string> arguments;
