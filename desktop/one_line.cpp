@@ -43,7 +43,8 @@ bool SayOneLine(std::string_view text) {
 
 void EndWithOneLine(std::string_view text) {
     SayOneLine(text);
-    std::_Exit(1);
+    // No destructors of other threads' objects, but the program's own clean-up.
+    std::quick_exit(1);
 }
 
 int PrintOrSayWhyNot(std::string_view text) {

@@ -11,7 +11,7 @@ namespace velkora {
 bool SayOneLine(std::string_view text);
 
 // Says the line and ends the process with status 1: not through abort(), for a program that
-// cannot go on has not crashed, and leaves no core.
+// cannot go on has not crashed, and leaves no core. Runs the at_quick_exit handlers only.
 [[noreturn]] void EndWithOneLine(std::string_view text);
 
 // Writes the text, as it is, on standard output. Output may be full, closed or gone, and a

@@ -23,7 +23,7 @@ QtMessageHandler passOn = nullptr;
     const std::lock_guard lock(saying);
     passOn(type, context, text);
     std::fflush(stderr);
-    std::_Exit(1);
+    std::quick_exit(1);
 }
 
 // Qt 6.8's AT-SPI bridge warns of each kind of event a screen reader asks for that it does

@@ -4,6 +4,7 @@
 #include "desktop/one_line.h"
 #include "desktop/platform_choice.h"
 #include "desktop/resource_limits.h"
+#include "desktop/runtime_folder.h"
 #include "desktop/runtime_messages.h"
 #include "desktop/scale_settings.h"
 #include "desktop/session_bus.h"
@@ -55,6 +56,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }
+    UsePrivateRuntimeFolderWhereNeeded();
     PreferPlatformWithFrames(commandLine);
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();

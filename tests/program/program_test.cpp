@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -342,6 +343,60 @@ TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
               "velkora: no fonts found, so every letter shows as a box; install Liberation Serif "
               "(on Debian: " VELKORA_FONT_PACKAGE ")\n");
 }
+
+enum class RuntimeFolder { Unset, Missing, AFile, OpenToAll, AnotherUsers };
+
+class ProgramWithoutAUsableRuntimeFolder : public ProgramOnXServer,
+                                           public testing::WithParamInterface<RuntimeFolder> {};
+
+// Qt would warn, and make a runtime folder of its own in the temporary folder that stays.
+TEST_P(ProgramWithoutAUsableRuntimeFolder, OpensQuietlyAndLeavesNothingBehind) {
+    const TemporaryFolder temporary("velkora-tmp");
+    const TemporaryFolder place("velkora-xdg");
+    ASSERT_FALSE(temporary.Path().empty() || place.Path().empty());
+    const std::string runtime = place.Path() + "/runtime";
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment["XDG_RUNTIME_DIR"] = runtime;
+    switch (GetParam()) {
+    case RuntimeFolder::Unset:
+        environment.erase("XDG_RUNTIME_DIR");
+        break;
+    case RuntimeFolder::Missing:
+        break;
+    case RuntimeFolder::AFile:
+        std::ofstream(runtime) << "not a folder\n";
+        break;
+    case RuntimeFolder::OpenToAll:
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::all);
+        break;
+    case RuntimeFolder::AnotherUsers:
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "only root can give a folder to another user";
+        }
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        ASSERT_EQ(chown(runtime.c_str(), 65534, 65534), 0);
+        break;
+    }
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    ASSERT_NO_FATAL_FAILURE(ExpectAQuietWindow(program));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+    EXPECT_EQ(std::filesystem::exists(runtime),
+              GetParam() != RuntimeFolder::Unset && GetParam() != RuntimeFolder::Missing);
+}
+
+std::string RuntimeFolderName(const testing::TestParamInfo<RuntimeFolder>& row) {
+    constexpr std::array names{"Unset", "Missing", "AFile", "OpenToAll", "AnotherUsers"};
+    return names.at(static_cast<std::size_t>(row.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutAUsableRuntimeFolder,
+                         testing::Values(RuntimeFolder::Unset, RuntimeFolder::Missing,
+                                         RuntimeFolder::AFile, RuntimeFolder::OpenToAll,
+                                         RuntimeFolder::AnotherUsers),
+                         RuntimeFolderName);
 
 struct FailedStartCase {
     const char* name;
