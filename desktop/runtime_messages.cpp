@@ -13,19 +13,6 @@ namespace {
 
 QtMessageHandler passOn = nullptr;
 
-// Qt's Wayland client says that the connection broke from each thread that notices, just
-// before it ends the process: once is the truth, twice is noise. The program ends here, while
-// a thread that comes second waits for ever: Qt's own end is _exit(1) in 6.4 and _exit(-1) in
-// 6.8, and a lost display is status 1 on every release.
-[[noreturn]] void SayConnectionLossAndEnd(QtMsgType type, const QMessageLogContext& context,
-                                          const QString& text) {
-    static std::mutex saying;
-    const std::lock_guard lock(saying);
-    passOn(type, context, text);
-    std::fflush(stderr);
-    std::quick_exit(1);
-}
-
 // Qt 6.8's AT-SPI bridge warns of each kind of event a screen reader asks for that it does
 // not know, as Orca 48 asks for "Window:Destroy:": nothing the pupil could mend, nor a fault.
 bool IsAnUnknownScreenReaderSubscription(const QMessageLogContext& context, const QString& text) {
@@ -39,13 +26,27 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
     if (IsAnUnknownScreenReaderSubscription(context, text)) {
         return;
     }
-    if (text.startsWith(u"The Wayland connection ")) {
-        SayConnectionLossAndEnd(type, context, text);
-    }
+    EndIfTheWaylandConnectionBroke(passOn, type, context, text);
     passOn(type, context, text);
 }
 
 } // namespace
+
+// Qt's Wayland client says that the connection broke from each thread that notices, just
+// before it ends the process: once is the truth, twice is noise. The program ends here, while
+// a thread that comes second waits for ever: Qt's own end is _exit(1) in 6.4 and _exit(-1) in
+// 6.8, and a lost display is status 1 on every release.
+void EndIfTheWaylandConnectionBroke(QtMessageHandler say, QtMsgType type,
+                                    const QMessageLogContext& context, const QString& text) {
+    if (!text.startsWith(u"The Wayland connection ")) {
+        return;
+    }
+    static std::mutex saying;
+    const std::lock_guard lock(saying);
+    say(type, context, text);
+    std::fflush(stderr);
+    std::quick_exit(1);
+}
 
 void EndIfAThreadCouldNotStart(const QString& text) {
     static const QString threadError = QStringLiteral("QThread::start: Thread creation error");

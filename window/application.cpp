@@ -13,6 +13,8 @@
 
 #include <QList>
 
+#include <mutex>
+
 namespace velkora {
 
 namespace {
@@ -28,6 +30,9 @@ struct HeldMessage {
 };
 
 QList<HeldMessage>* heldMessages = nullptr;
+QtMessageHandler passOnAfterStart = nullptr;
+// Qt's threads may speak at once (its Wayland client has a thread of its own).
+std::mutex holding;
 
 QString Environment(const char* name) {
     return qEnvironmentVariable(name);
@@ -36,6 +41,13 @@ QString Environment(const char* name) {
 // While the platform plugin starts, its messages are held back: if it fails they are read
 // for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Qt ends the process right after it, and the held messages would never be said.
+    EndIfTheWaylandConnectionBroke(passOnAfterStart, type, context, text);
+    const std::lock_guard lock(holding);
+    if (heldMessages == nullptr) { // a thread that spoke as the start ended
+        passOnAfterStart(type, context, text);
+        return;
+    }
     if (type == QtFatalMsg) {
         QList<StartupMessage> messages;
         for (const HeldMessage& held : *heldMessages) {
@@ -63,10 +75,13 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
 
     QList<HeldMessage> held;
     heldMessages = &held;
-    const QtMessageHandler previousHandler = qInstallMessageHandler(HoldWhileStarting);
+    passOnAfterStart = qInstallMessageHandler(HoldWhileStarting);
     auto application = std::make_unique<QApplication>(argc, argv);
-    WatchMessagesWhileRunning(previousHandler);
-    heldMessages = nullptr;
+    WatchMessagesWhileRunning(passOnAfterStart);
+    {
+        const std::lock_guard lock(holding);
+        heldMessages = nullptr;
+    }
     for (const HeldMessage& message : held) {
         const QMessageLogContext context(message.file, message.line, message.function,
                                          message.category);

@@ -344,6 +344,34 @@ TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
               "(on Debian: " VELKORA_FONT_PACKAGE ")\n");
 }
 
+// A compositor that answers the program's question and then goes (closes every connection):
+// Qt's Wayland client ends the process itself while the start's messages are held back.
+// Never a silent failure, whichever of Qt's threads notices first.
+TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
+    for (int run = 0; run < 5; ++run) {
+        const TemporaryFolder folder("velkora-going");
+        ASSERT_FALSE(folder.Path().empty());
+        const std::string socketPath = folder.Path() + "/wayland-going";
+        ChildProcess compositor(VELKORA_FAKE_COMPOSITOR,
+                                {socketPath, "--globals",
+                                 "wl_compositor,wl_shm,xdg_wm_base,zxdg_decoration_manager_v1",
+                                 "--then-close"},
+                                CurrentEnvironment());
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socketPath + ".ready"); }, 10s));
+        auto environment = Environment();
+        environment.erase("DISPLAY");
+        environment["XDG_SESSION_TYPE"] = "wayland";
+        environment["WAYLAND_DISPLAY"] = socketPath;
+        ChildProcess program(ProgramUnderTest(), {}, environment);
+        EXPECT_EQ(program.WaitForExit(30s), 1) << "run " << run;
+        const std::string said = program.StandardError();
+        EXPECT_TRUE(said.ends_with("\n")) << said;
+        EXPECT_NE(said.substr(said.rfind('\n', said.size() - 2) + 1).find("Wayland connection"),
+                  std::string::npos)
+            << "run " << run << ": " << said;
+    }
+}
+
 enum class RuntimeFolder { Unset, Missing, AFile, OpenToAll, AnotherUsers };
 
 class ProgramWithoutAUsableRuntimeFolder : public ProgramOnXServer,

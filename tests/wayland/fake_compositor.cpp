@@ -1,7 +1,9 @@
 // A Wayland compositor that only answers the registry, as the tests need it: with the globals
 // it is given, or, with --never-accept, not at all (its backlog full, as when a compositor
-// has stopped accepting connections). Creates SOCKET.ready once it is listening.
-// Usage: velkora_fake_compositor SOCKET --globals NAME,NAME,... | --never-accept
+// has stopped accepting connections). With --then-close, it answers the first connection (a
+// probe's) and closes every later one at once, as a compositor that goes away. Creates
+// SOCKET.ready once it is listening.
+// Usage: velkora_fake_compositor SOCKET --globals NAME,NAME,... [--then-close] | --never-accept
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -91,14 +93,16 @@ bool Answer(int fd, const std::vector<std::string>& globals) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 4 && argc != 3) {
-        std::fprintf(stderr, "usage: %s SOCKET --globals A,B,... | --never-accept\n", argv[0]);
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: %s SOCKET --globals A,B,... [--then-close] | --never-accept\n",
+                     argv[0]);
         return 2;
     }
+    const bool thenClose = argc == 5 && std::strcmp(argv[4], "--then-close") == 0;
     const std::string path = argv[1];
     const bool neverAccept = std::strcmp(argv[2], "--never-accept") == 0;
     std::vector<std::string> globals;
-    if (!neverAccept && argc == 4) {
+    if (!neverAccept && argc >= 4) {
         std::istringstream list(argv[3]);
         for (std::string name; std::getline(list, name, ',');) {
             globals.push_back(name);
@@ -148,7 +152,10 @@ int main(int argc, char* argv[]) {
         }
         if ((watched[0].revents & POLLIN) != 0) {
             const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
+            static int accepted = 0;
+            if (client >= 0 && thenClose && ++accepted > 1) {
+                close(client);
+            } else if (client >= 0) {
                 watched.push_back({client, POLLIN, 0});
             }
         }
