@@ -591,6 +591,12 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ProgramWithAScaleSetting,
     testing::Values(
         ScaleSettingCase{"FactorTwo", "QT_SCALE_FACTOR", "2", {930, 690}, ""},
+        // The ends of the ranges are kept: 465 by 345 pixels scaled, the halves rounded up.
+        ScaleSettingCase{"FactorAtItsLowest", "QT_SCALE_FACTOR", "0.1", {47, 35}, ""},
+        ScaleSettingCase{"FactorAtItsHighest", "QT_SCALE_FACTOR", "10", {4650, 3450}, ""},
+        // 6975 by 5175 twips at that resolution.
+        ScaleSettingCase{"FontDpiAtItsLowest", "QT_FONT_DPI", "10", {48, 36}, ""},
+        ScaleSettingCase{"FontDpiAtItsHighest", "QT_FONT_DPI", "960", {4650, 3450}, ""},
         ScaleSettingCase{"FactorZero",
                          "QT_SCALE_FACTOR",
                          "0",
