@@ -126,6 +126,19 @@ TEST_F(ProgramOnXServer, EndsWhenAnotherClientDestroysItsWindow) {
     EXPECT_EQ(program.StandardError(), "");
 }
 
+// Minimised (on X11 the window manager unmaps the window; some do so on other workspaces
+// too): the program goes on, and ends only when closed.
+TEST_F(ProgramOnXServer, LivesOnWhileItsWindowIsMinimised) {
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    display.Unmap(*window);
+    EXPECT_EQ(program.WaitForExit(2s), std::nullopt) << "ended when minimised";
+    display.Map(*window);
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(), "");
+}
+
 // A projector plugged in lowers the screen's resolution under the open window: the window
 // is centred again on what is left. Only an X server that can change its size shows this.
 TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {

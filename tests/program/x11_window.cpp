@@ -119,6 +119,16 @@ void X11Display::RequestClose(unsigned long window) {
     XFlush(display_);
 }
 
+void X11Display::Unmap(unsigned long window) {
+    XUnmapWindow(display_, window);
+    XFlush(display_);
+}
+
+void X11Display::Map(unsigned long window) {
+    XMapWindow(display_, window);
+    XFlush(display_);
+}
+
 void X11Display::Move(unsigned long window, int x, int y) {
     XMoveWindow(display_, window, x, y);
     XFlush(display_);

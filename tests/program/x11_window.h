@@ -24,6 +24,9 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::string& caption,
                                                std::chrono::milliseconds timeout);
     void RequestClose(unsigned long window);
+    // Unmaps and maps the window again, as a window manager does to minimise and restore it.
+    void Unmap(unsigned long window);
+    void Map(unsigned long window);
     // Moves the window as a user would drag it, with no window manager to do it.
     void Move(unsigned long window, int x, int y);
     // Destroys the window as another client may, without asking its program.
