@@ -256,6 +256,51 @@ TEST_F(ProgramOnXServer, PassesOnWhatQtSaysWhileItStarts) {
               "");
 }
 
+// A systemd user session: the bus at $XDG_RUNTIME_DIR/bus, DBUS_SESSION_BUS_ADDRESS unset.
+// The program talks to that bus, where a screen reader finds it.
+TEST_F(ProgramOnXServer, UsesTheUsersBusInItsRuntimeFolder) {
+    ASSERT_TRUE(session.HasBus());
+    auto environment = Environment();
+    const auto busClients = [environment] {
+        ChildProcess names("dbus-send",
+                           {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"},
+                           environment);
+        names.WaitForExit(20s);
+        std::vector<std::string> pids;
+        const std::regex unique(R"re("(:[0-9.]+)")re");
+        const std::string listed = names.StandardOutput();
+        for (auto it = std::sregex_iterator(listed.begin(), listed.end(), unique);
+             it != std::sregex_iterator(); ++it) {
+            ChildProcess pid("dbus-send",
+                             {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              "string:" + (*it)[1].str()},
+                             environment);
+            pid.WaitForExit(20s);
+            pids.push_back(pid.StandardOutput());
+        }
+        return pids;
+    };
+    auto withoutAddress = environment;
+    withoutAddress.erase("DBUS_SESSION_BUS_ADDRESS");
+    ChildProcess program(ProgramUnderTest(), {}, withoutAddress);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    const std::string ours = "uint32 " + std::to_string(program.Pid());
+    const bool connected = WaitUntil(
+        [&] {
+            const auto pids = busClients();
+            return std::any_of(pids.begin(), pids.end(), [&](const std::string& reply) {
+                return reply.find(ours) != std::string::npos;
+            });
+        },
+        10s, 100ms);
+    EXPECT_TRUE(connected) << "the program is not on the bus of its runtime folder";
+    CloseAndExpectStatusZero(program, *window);
+}
+
 // A Wayland desktop that runs XWayland: the window manager's frame honours the fixed window,
 // where Qt's own Wayland title bar would offer minimise and maximise. Only a compositor that
 // answers tells the preference from Qt's fallback to X11: the run inside a session has one.
