@@ -733,6 +733,48 @@ INSTANTIATE_TEST_SUITE_P(
                               "it needs at least 256 KiB"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct RaisedLimitCase {
+    const char* name;
+    std::string limits;   // as prlimit takes them
+    std::string resource; // as /proc/PID/limits names it
+    std::string soft;     // the soft limit the program runs with
+};
+
+class ProgramWithALowSoftLimit : public ProgramOnXServer,
+                                 public testing::WithParamInterface<RaisedLimitCase> {};
+
+// Raised as far as the toolkit needs, not to the hard limit; the stack's for every thread the
+// program starts, so that the window opens and is drawn.
+TEST_P(ProgramWithALowSoftLimit, RunsWithWhatItNeeds) {
+    const RaisedLimitCase& c = GetParam();
+    ChildProcess program("prlimit", {c.limits, ProgramUnderTest()}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    std::ifstream limits("/proc/" + std::to_string(program.Pid()) + "/limits");
+    std::string soft;
+    for (std::string line; std::getline(limits, line);) {
+        if (line.starts_with(c.resource)) {
+            std::istringstream(line.substr(c.resource.size())) >> soft;
+        }
+    }
+    EXPECT_EQ(soft, c.soft);
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProgramWithALowSoftLimit,
+                         testing::Values(
+                             // Below any hard limit a machine has (20 000 here, 1 048 576 on many).
+                             RaisedLimitCase{"OpenFiles", "--nofile=8:", "Max open files", "256"},
+                             RaisedLimitCase{"StackUnderAFiniteHardLimit", "--stack=65536:16777216",
+                                             "Max stack size", "8388608"},
+                             // Too little for the toolkit's threads unless the raised limit
+                             // reaches them; with 16 KiB the dynamic loader itself may
+                             // overflow it, before the program can act.
+                             RaisedLimitCase{"StackOf32KiB", "--stack=32768:", "Max stack size",
+                                             "8388608"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // Under an address-space limit the window opens, or one line says why not: never a hang, an
 // abort or a crash, which Qt 6.8's libraries give below what the toolkit needs. A soft limit is
 // raised to what the toolkit needs; a hard one below that is said. Sanitizers need far more.
