@@ -28,6 +28,8 @@ private Q_SLOTS:
     void movesThroughTheListByKeyboard_data();
     void movesThroughTheListByKeyboard();
     void typeAheadFindsACyrillicName();
+    void keysAfterAClickBringTheirEntryIntoView_data();
+    void keysAfterAClickBringTheirEntryIntoView();
     void arrowsAndSpaceWorkInTheOptionGroup();
     void followsTheTabOrder_data();
     void followsTheTabOrder();
@@ -129,6 +131,53 @@ void tst_Keyboard::typeAheadFindsACyrillicName() {
     TypeText(ui->snakeList(), QStringLiteral("Я"));
     QCOMPARE(ui->selectedRow(), 18);
     expectAgreement(5);
+}
+
+void tst_Keyboard::keysAfterAClickBringTheirEntryIntoView_data() {
+    QTest::addColumn<int>("pickedFirst"); // scrolls the list to its end or its start
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("expected"); // -1: the entry above the one clicked
+    QTest::newRow("Home") << 18 << QStringLiteral("Home") << 0;
+    QTest::newRow("End") << 0 << QStringLiteral("End") << 18;
+    QTest::newRow("Up") << 18 << QStringLiteral("Up") << -1;
+    QTest::newRow("type-ahead") << 18 << QStringLiteral("А") << 0; // Аспида
+}
+
+// The press turns the list's scrolling to the current entry off while it takes the focus
+// (the press must land where it was aimed); the keys after it scroll again.
+void tst_Keyboard::keysAfterAClickBringTheirEntryIntoView() {
+    QFETCH(int, pickedFirst);
+    QFETCH(QString, keys);
+    QFETCH(int, expected);
+    activate();
+    QListWidget* list = ui->snakeList();
+    ui->clickEntry(pickedFirst);
+    QTest::keyClick(list, Qt::Key_Tab); // the focus elsewhere, a snake picked
+    QVERIFY(!list->hasFocus());
+    // The entry at the edge of the view, away from the end the list shows.
+    int clicked = pickedFirst;
+    const int step = pickedFirst == 0 ? 1 : -1;
+    while (ui->entryFullyVisible(clicked + step)) {
+        clicked += step;
+    }
+    ui->clickEntry(clicked);
+    QVERIFY(list->hasFocus());
+    QCOMPARE(ui->selectedRow(), clicked);
+    if (expected < 0) {
+        expected = clicked - 1;
+    }
+    QVERIFY(!ui->entryFullyVisible(expected));
+    if (keys == u"Home") {
+        QTest::keyClick(list, Qt::Key_Home);
+    } else if (keys == u"End") {
+        QTest::keyClick(list, Qt::Key_End);
+    } else if (keys == u"Up") {
+        QTest::keyClick(list, Qt::Key_Up);
+    } else {
+        TypeText(list, keys);
+    }
+    QCOMPARE(ui->selectedRow(), expected);
+    QVERIFY(ui->entryFullyVisible(expected));
 }
 
 void tst_Keyboard::arrowsAndSpaceWorkInTheOptionGroup() {
