@@ -28,6 +28,8 @@ private Q_SLOTS:
     void announcesEachReportAsASentence_data();
     void announcesEachReportAsASentence();
     void tellsAScreenReaderOnlyWhatHasTheKeyboard();
+    void aKeyThatMovesNothingSaysNothing_data();
+    void aKeyThatMovesNothingSaysNothing();
     void tellsAScreenReaderTheFocusFirstAndOnce_data();
     void tellsAScreenReaderTheFocusFirstAndOnce();
 };
@@ -224,6 +226,43 @@ private:
 };
 
 } // namespace
+
+void tst_ScreenReader::aKeyThatMovesNothingSaysNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Left") << int(Qt::Key_Left);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Up on the first entry") << int(Qt::Key_Up);
+}
+
+// After a key that picked, one that moves nothing picks nothing: no report is built and a
+// screen reader hears nothing more.
+void tst_ScreenReader::aKeyThatMovesNothingSaysNothing() {
+    QFETCH(int, key);
+    const bool bridge = QGuiApplication::platformName() != u"offscreen";
+    if (bridge) {
+        QVERIFY2(QTest::qWaitFor(&QAccessible::isActive, 10000), "no AT-SPI bridge");
+    }
+    AccessibilityRecorder recorder;
+    activate();
+    QListWidget* list = ui->snakeList();
+    ui->clickEntry(1);
+    QTest::keyClick(list, Qt::Key_Up); // Аспида, the first entry: a pick
+    QApplication::processEvents();     // what is queued for the screen reader, too
+    QCOMPARE(ui->selectedRow(), 0);
+    const qsizetype reportsBefore = reports->count();
+    const int announcementsBefore = recorder.seen.announcements;
+    if (bridge) {
+        QVERIFY(announcementsBefore > 0);
+    }
+    QTest::keyClick(list, Qt::Key(key));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QCOMPARE(ui->selectedRow(), 0);
+    expectAgreement(ContinentOfRow(0));
+    QCOMPARE(reports->count(), reportsBefore);
+    QCOMPARE(recorder.seen.announcements, announcementsBefore);
+}
 
 // A screen reader trusts every focus event: one for a control the keyboard is not on sends the
 // pupil astray. Each pick is announced once, wherever the keyboard is.
