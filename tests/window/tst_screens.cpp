@@ -19,6 +19,7 @@ private Q_SLOTS:
     void isAFixedCentredWindowWithItsCaption();
     void staysWholeWhenItsScreenChanges_data();
     void staysWholeWhenItsScreenChanges();
+    void isCentredAgainAfterEachChange();
     void scalesAsAWhole();
 };
 
@@ -111,6 +112,28 @@ void tst_Screens::staysWholeWhenItsScreenChanges() {
     QCOMPARE(form->frameGeometry().topLeft(), where.value(expected));
     if (margin.width() >= 0) {
         QVERIFY(area.contains(form->frameGeometry()));
+    }
+}
+
+// A panel added, then another: the centred window is centred on what each change leaves.
+void tst_Screens::isCentredAgainAfterEachChange() {
+    if (QGuiApplication::platformName() == u"wayland") {
+        QSKIP("the compositor places windows; clients cannot know where");
+    }
+    QScreen* screen = form->windowHandle()->screen();
+    const QRect available = screen->availableGeometry();
+    const QSize frame = form->frameGeometry().size();
+    if (frame.width() + 80 >= available.width() || frame.height() + 80 >= available.height()) {
+        QSKIP("at this scale the window is nearly as large as this screen");
+    }
+    for (const QSize& margin : {QSize(60, 60), QSize(20, 20)}) {
+        const QRect area(available.topLeft(), frame + margin);
+        Q_EMIT screen->availableGeometryChanged(area);
+        const QPoint centred =
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->size(), area).topLeft();
+        static_cast<void>(
+            QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == centred; }));
+        QCOMPARE(form->frameGeometry().topLeft(), centred);
     }
 }
 
