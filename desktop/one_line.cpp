@@ -41,6 +41,10 @@ bool SayOneLine(std::string_view text) {
     return WriteAll(STDERR_FILENO, "velkora: " + Printable(text) + '\n');
 }
 
+bool PassOnAsOneLine(std::string_view text) {
+    return WriteAll(STDERR_FILENO, Printable(text) + '\n');
+}
+
 void EndWithOneLine(std::string_view text) {
     SayOneLine(text);
     // No destructors of other threads' objects, but the program's own clean-up.

@@ -19,6 +19,10 @@ bool SayOneLine(std::string_view text);
 // written, says why and returns 1; else 0.
 int PrintOrSayWhyNot(std::string_view text);
 
+// Writes another's words (a library's) on standard error as one line of printable text,
+// without the program's prefix.
+bool PassOnAsOneLine(std::string_view text);
+
 // The text as SayOneLine writes it, without the prefix and the line's end.
 std::string Printable(std::string_view text);
 

@@ -23,7 +23,7 @@ void RemovePrivateFolder() {
 // As Qt and the XDG base directory specification ask: the user's own folder, mode 0700, not
 // a link. Qt would make a missing one itself, and leave it behind.
 bool Usable(const char* folder) {
-    struct stat status {};
+    struct stat status; // filled by lstat, read only where it succeeded
     return folder != nullptr && folder[0] == '/' && lstat(folder, &status) == 0 &&
            S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
            (status.st_mode & 07777) == 0700;

@@ -9,6 +9,7 @@
 #include "desktop/scale_settings.h"
 #include "desktop/session_bus.h"
 #include "desktop/startup_failure.h"
+#include "desktop/wayland_lines.h"
 #include "window/program_icon.h"
 
 #include <QList>
@@ -70,6 +71,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
     }
     UsePrivateRuntimeFolderWhereNeeded();
     PreferPlatformWithFrames(commandLine);
+    KeepWaylandLinesPrintable();
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();
 

@@ -430,6 +430,31 @@ TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
     }
 }
 
+// A compositor's protocol error carries its own text, which libwayland writes as it comes:
+// shown as one line, its control bytes as '?', and the program ends with status 1.
+TEST_F(ProgramOnXServer, ShowsACompositorsErrorAsOneLine) {
+    const TemporaryFolder folder("velkora-erring");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string socketPath = folder.Path() + "/wayland-erring";
+    ChildProcess compositor(VELKORA_FAKE_COMPOSITOR,
+                            {socketPath, "--globals",
+                             "wl_compositor,wl_shm,xdg_wm_base,zxdg_decoration_manager_v1",
+                             "--then-error=bad\x1b[31m thing\r\nvelkora: a second line"},
+                            CurrentEnvironment());
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socketPath + ".ready"); }, 10s));
+    auto environment = Environment();
+    environment.erase("DISPLAY");
+    environment["XDG_SESSION_TYPE"] = "wayland";
+    environment["WAYLAND_DISPLAY"] = socketPath;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    EXPECT_NE(said.find("bad?[31m thing??velkora: a second line\n"), std::string::npos) << said;
+    EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char c) {
+        return c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+    })) << said;
+}
+
 enum class RuntimeFolder { Unset, Missing, AFile, OpenToAll, AnotherUsers };
 
 class ProgramWithoutAUsableRuntimeFolder : public ProgramOnXServer,

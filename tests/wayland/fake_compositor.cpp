@@ -1,7 +1,8 @@
 // A Wayland compositor that only answers the registry, as the tests need it: with the globals
 // it is given, or, with --never-accept, not at all (its backlog full, as when a compositor
 // has stopped accepting connections). With --then-close, it answers the first connection (a
-// probe's) and closes every later one at once, as a compositor that goes away. Creates
+// probe's) and closes every later one at once, as a compositor that goes away; with
+// --then-error=TEXT it first tells each of those a protocol error of that text. Creates
 // SOCKET.ready once it is listening.
 // Usage: velkora_fake_compositor SOCKET --globals NAME,NAME,... [--then-close] | --never-accept
 
@@ -23,6 +24,7 @@ namespace {
 constexpr std::uint32_t DisplayId = 1;
 constexpr std::uint16_t DisplaySync = 0;
 constexpr std::uint16_t DisplayGetRegistry = 1;
+constexpr std::uint16_t DisplayError = 0;
 constexpr std::uint16_t DisplayDeleteId = 1;
 constexpr std::uint16_t RegistryGlobal = 0;
 constexpr std::uint16_t CallbackDone = 0;
@@ -99,6 +101,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const bool thenClose = argc == 5 && std::strcmp(argv[4], "--then-close") == 0;
+    // --then-error=TEXT: later connections get a protocol error with that text.
+    const std::string thenError =
+        argc == 5 && std::strncmp(argv[4], "--then-error=", 13) == 0 ? argv[4] + 13 : "";
     const std::string path = argv[1];
     const bool neverAccept = std::strcmp(argv[2], "--never-accept") == 0;
     std::vector<std::string> globals;
@@ -153,7 +158,14 @@ int main(int argc, char* argv[]) {
         if ((watched[0].revents & POLLIN) != 0) {
             const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
             static int accepted = 0;
-            if (client >= 0 && thenClose && ++accepted > 1) {
+            if (client >= 0 && (thenClose || !thenError.empty()) && ++accepted > 1) {
+                if (!thenError.empty()) {
+                    Event(DisplayId, DisplayError)
+                        .Uint(DisplayId)
+                        .Uint(1)
+                        .String(thenError)
+                        .SendTo(client);
+                }
                 close(client);
             } else if (client >= 0) {
                 watched.push_back({client, POLLIN, 0});

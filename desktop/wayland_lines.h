@@ -1,0 +1,11 @@
+#pragma once
+
+namespace velkora {
+
+// libwayland writes lines of its own on standard error (a compositor's protocol error, with
+// the compositor's own text), control bytes and all. In a Wayland session it is loaded here,
+// once, for the program's life, with a handler that writes each of those as one line of
+// printable text; Qt's Wayland client then shares it. Before the application is built.
+void KeepWaylandLinesPrintable();
+
+} // namespace velkora
