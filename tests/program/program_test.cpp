@@ -403,8 +403,9 @@ TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
 }
 
 // A compositor that answers the program's question and then goes (closes every connection):
-// Qt's Wayland client ends the process itself while the start's messages are held back.
-// Never a silent failure, whichever of Qt's threads notices first.
+// Qt 6.4's Wayland client ends the process itself while the start's messages are held back,
+// Qt 6.8's gives up on its platform. Never a silent failure: the last line says that the
+// Wayland connection broke or could not be made, whichever of Qt's threads notices first.
 TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
     for (int run = 0; run < 5; ++run) {
         const TemporaryFolder folder("velkora-going");
@@ -423,9 +424,11 @@ TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
         ChildProcess program(ProgramUnderTest(), {}, environment);
         EXPECT_EQ(program.WaitForExit(30s), 1) << "run " << run;
         const std::string said = program.StandardError();
-        EXPECT_TRUE(said.ends_with("\n")) << said;
-        EXPECT_NE(said.substr(said.rfind('\n', said.size() - 2) + 1).find("Wayland connection"),
-                  std::string::npos)
+        ASSERT_TRUE(said.ends_with("\n")) << "run " << run << ": nothing said";
+        const std::string last = said.substr(said.rfind('\n', said.size() - 2) + 1);
+        EXPECT_TRUE(last.find("Wayland connection") != std::string::npos ||
+                    last.find("Wayland socket \"" + socketPath + "\" could not be reached") !=
+                        std::string::npos)
             << "run " << run << ": " << said;
     }
 }
