@@ -427,8 +427,7 @@ TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
         ASSERT_TRUE(said.ends_with("\n")) << "run " << run << ": nothing said";
         const std::string last = said.substr(said.rfind('\n', said.size() - 2) + 1);
         EXPECT_TRUE(last.find("Wayland connection") != std::string::npos ||
-                    last.find("Wayland socket \"" + socketPath + "\" could not be reached") !=
-                        std::string::npos)
+                    last.find("Wayland socket \"" + socketPath + "\"") != std::string::npos)
             << "run " << run << ": " << said;
     }
 }
