@@ -51,6 +51,32 @@ std::string StartupWMClass() {
     return {};
 }
 
+// The tests' compositor that answers only the registry (wayland/fake_compositor.cpp), on a
+// socket of its own, listening once constructed; stopped with the object.
+class FakeCompositor {
+public:
+    explicit FakeCompositor(const std::vector<std::string>& arguments)
+        : folder_("velkora-compositor")
+        , socket_(folder_.Path() + "/wayland-fake") {
+        std::vector<std::string> all{socket_};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        process_.emplace(VELKORA_FAKE_COMPOSITOR, all, CurrentEnvironment());
+        listening_ = !folder_.Path().empty() &&
+                     WaitUntil([this] { return std::filesystem::exists(socket_ + ".ready"); }, 10s);
+    }
+    bool Listening() const { return listening_; }
+    const std::string& Socket() const { return socket_; }
+
+private:
+    TemporaryFolder folder_;
+    std::string socket_;
+    std::optional<ChildProcess> process_;
+    bool listening_ = false;
+};
+
+// Frames, and what a window needs.
+const std::string EveryGlobal = "wl_compositor,wl_shm,xdg_wm_base,zxdg_decoration_manager_v1";
+
 class ProgramOnXServer : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,6 +86,17 @@ protected:
     std::map<std::string, std::string> Environment() const {
         auto environment = session.Environment();
         environment["DISPLAY"] = Variable("DISPLAY");
+        return environment;
+    }
+    // A Wayland desktop on that compositor's socket, with X11 (XWayland) or without.
+    std::map<std::string, std::string> InAWaylandSession(const std::string& socket,
+                                                         bool withX11) const {
+        auto environment = Environment();
+        if (!withX11) {
+            environment.erase("DISPLAY");
+        }
+        environment["XDG_SESSION_TYPE"] = "wayland";
+        environment["WAYLAND_DISPLAY"] = socket;
         return environment;
     }
     // Closes the window as a window manager's close button does: the program ends with 0.
@@ -351,21 +388,13 @@ class ProgramBesideAnOddCompositor : public ProgramOnXServer,
 // no frames: through X11, without a word of what the question met on the way.
 TEST_P(ProgramBesideAnOddCompositor, OpensThroughX11AndSaysNothing) {
     const OddCompositorCase& c = GetParam();
-    const TemporaryFolder folder("velkora-odd");
-    ASSERT_FALSE(folder.Path().empty());
-    const std::string socketPath = folder.Path() + "/wayland-odd";
-    std::vector<std::string> arguments{socketPath};
-    arguments.insert(arguments.end(), c.compositor.begin(), c.compositor.end());
-    std::optional<ChildProcess> compositor;
+    std::optional<FakeCompositor> compositor;
     if (!c.compositor.empty()) {
-        compositor.emplace(VELKORA_FAKE_COMPOSITOR, arguments, CurrentEnvironment());
-        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socketPath + ".ready"); }, 10s))
-            << compositor->StandardError();
+        compositor.emplace(c.compositor);
+        ASSERT_TRUE(compositor->Listening());
     }
-    auto environment = Environment();
-    environment["XDG_SESSION_TYPE"] = "wayland";
-    environment["WAYLAND_DISPLAY"] = c.socket.empty() ? socketPath : c.socket;
-    ChildProcess program(ProgramUnderTest(), {}, environment);
+    ChildProcess program(ProgramUnderTest(), {},
+                         InAWaylandSession(compositor ? compositor->Socket() : c.socket, true));
     ASSERT_NO_FATAL_FAILURE(ExpectAQuietWindow(program));
 }
 
@@ -408,26 +437,16 @@ TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
 // Wayland connection broke or could not be made, whichever of Qt's threads notices first.
 TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
     for (int run = 0; run < 5; ++run) {
-        const TemporaryFolder folder("velkora-going");
-        ASSERT_FALSE(folder.Path().empty());
-        const std::string socketPath = folder.Path() + "/wayland-going";
-        ChildProcess compositor(VELKORA_FAKE_COMPOSITOR,
-                                {socketPath, "--globals",
-                                 "wl_compositor,wl_shm,xdg_wm_base,zxdg_decoration_manager_v1",
-                                 "--then-close"},
-                                CurrentEnvironment());
-        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socketPath + ".ready"); }, 10s));
-        auto environment = Environment();
-        environment.erase("DISPLAY");
-        environment["XDG_SESSION_TYPE"] = "wayland";
-        environment["WAYLAND_DISPLAY"] = socketPath;
-        ChildProcess program(ProgramUnderTest(), {}, environment);
+        const FakeCompositor compositor({"--globals", EveryGlobal, "--then-close"});
+        ASSERT_TRUE(compositor.Listening());
+        ChildProcess program(ProgramUnderTest(), {}, InAWaylandSession(compositor.Socket(), false));
         EXPECT_EQ(program.WaitForExit(30s), 1) << "run " << run;
         const std::string said = program.StandardError();
         ASSERT_TRUE(said.ends_with("\n")) << "run " << run << ": nothing said";
         const std::string last = said.substr(said.rfind('\n', said.size() - 2) + 1);
         EXPECT_TRUE(last.find("Wayland connection") != std::string::npos ||
-                    last.find("Wayland socket \"" + socketPath + "\"") != std::string::npos)
+                    last.find("Wayland socket \"" + compositor.Socket() + "\"") !=
+                        std::string::npos)
             << "run " << run << ": " << said;
     }
 }
@@ -435,20 +454,10 @@ TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
 // A compositor's protocol error carries its own text, which libwayland writes as it comes:
 // shown as one line, its control bytes as '?', and the program ends with status 1.
 TEST_F(ProgramOnXServer, ShowsACompositorsErrorAsOneLine) {
-    const TemporaryFolder folder("velkora-erring");
-    ASSERT_FALSE(folder.Path().empty());
-    const std::string socketPath = folder.Path() + "/wayland-erring";
-    ChildProcess compositor(VELKORA_FAKE_COMPOSITOR,
-                            {socketPath, "--globals",
-                             "wl_compositor,wl_shm,xdg_wm_base,zxdg_decoration_manager_v1",
-                             "--then-error=bad\x1b[31m thing\r\nvelkora: a second line"},
-                            CurrentEnvironment());
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socketPath + ".ready"); }, 10s));
-    auto environment = Environment();
-    environment.erase("DISPLAY");
-    environment["XDG_SESSION_TYPE"] = "wayland";
-    environment["WAYLAND_DISPLAY"] = socketPath;
-    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const FakeCompositor compositor(
+        {"--globals", EveryGlobal, "--then-error=bad\x1b[31m thing\r\nvelkora: a second line"});
+    ASSERT_TRUE(compositor.Listening());
+    ChildProcess program(ProgramUnderTest(), {}, InAWaylandSession(compositor.Socket(), false));
     EXPECT_EQ(program.WaitForExit(30s), 1);
     const std::string said = program.StandardError();
     EXPECT_NE(said.find("bad?[31m thing??velkora: a second line\n"), std::string::npos) << said;
