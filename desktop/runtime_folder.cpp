@@ -20,7 +20,7 @@ void RemovePrivateFolder() {
     std::filesystem::remove_all(privateFolder, ignored);
 }
 
-// As Qt and the XDG base directory specification ask: the user's own folder, mode 0700, not
+// As Qt and the freedesktop.org base directories ask: the user's own folder, mode 0700, not
 // a link. Qt would make a missing one itself, and leave it behind.
 bool Usable(const char* folder) {
     struct stat status; // filled by lstat, read only where it succeeded
