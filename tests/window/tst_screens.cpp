@@ -20,6 +20,7 @@ private Q_SLOTS:
     void staysWholeWhenItsScreenChanges_data();
     void staysWholeWhenItsScreenChanges();
     void isCentredAgainAfterEachChange();
+    void staysOnTheScreenItWasMovedTo();
     void scalesAsAWhole();
 };
 
@@ -135,6 +136,38 @@ void tst_Screens::isCentredAgainAfterEachChange() {
             QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == centred; }));
         QCOMPARE(form->frameGeometry().topLeft(), centred);
     }
+}
+
+// A laptop and a projector: the window moved onto the projector stays there when a panel
+// is added to the laptop's screen, and follows the projector's own changes.
+void tst_Screens::staysOnTheScreenItWasMovedTo() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2 || QGuiApplication::platformName() == u"wayland") {
+        QSKIP(
+            "needs two screens that a client may move its window between (screens.offscreen.two)");
+    }
+    QScreen* first = form->windowHandle()->screen();
+    QScreen* second = screens.at(screens.indexOf(first) == 0 ? 1 : 0);
+    const QRect far = second->availableGeometry();
+    if (form->frameGeometry().width() + 80 >= far.width() ||
+        form->frameGeometry().height() + 80 >= far.height()) {
+        QSKIP("at this scale the window is nearly as large as the second screen");
+    }
+    form->move(far.topLeft() + QPoint(40, 40));
+    QVERIFY(QTest::qWaitFor([&] { return form->windowHandle()->screen() == second; }));
+    const QPoint moved = form->frameGeometry().topLeft();
+
+    const QRect laptop = first->availableGeometry();
+    Q_EMIT first->availableGeometryChanged(laptop.adjusted(0, 0, 0, -laptop.height() / 2));
+    QTest::qWait(50); // nothing should happen; a wrong move would be queued no longer than this
+    QCOMPARE(form->frameGeometry().topLeft(), moved);
+    QCOMPARE(form->windowHandle()->screen(), second);
+
+    // The projector's own change still counts: there the window is kept whole.
+    const QRect smaller(far.topLeft(), form->frameGeometry().size() + QSize(20, 20));
+    Q_EMIT second->availableGeometryChanged(smaller);
+    static_cast<void>(QTest::qWaitFor([&] { return smaller.contains(form->frameGeometry()); }));
+    QVERIFY(smaller.contains(form->frameGeometry()));
 }
 
 // Runs at a scaled screen say which factor to expect; the window's geometry in device-
