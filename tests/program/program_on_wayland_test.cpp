@@ -193,6 +193,71 @@ TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
     }
 }
 
+// What sway's IPC answers; empty where it does not.
+std::string Sway(const std::vector<std::string>& arguments) {
+    ChildProcess swaymsg("swaymsg", arguments, CurrentEnvironment());
+    return swaymsg.WaitForExit(10s) == 0 ? swaymsg.StandardOutput() : std::string();
+}
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool Holds(const Rect& inner) const {
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
+               inner.y + inner.height <= y + height;
+    }
+};
+
+// The output sway shows the program's window on, and the two rectangles, read from its
+// tree: an output's "rect" and "name" come before its nodes, a view's "rect" before its
+// "app_id".
+struct Placement {
+    std::string output;
+    Rect outputRect;
+    Rect windowRect;
+};
+
+std::optional<Placement> WhereSwayShowsTheWindow() {
+    const std::string tree = Sway({"-r", "-t", "get_tree"});
+    const std::size_t window = tree.find("\"app_id\": \"org.example.velkora\"");
+    const std::regex output(R"re("type":\s*"output")re");
+    const std::regex rect(
+        R"re("rect":\s*\{\s*"x":\s*(-?\d+),\s*"y":\s*(-?\d+),\s*"width":\s*(\d+),\s*"height":\s*(\d+))re");
+    const std::regex name(R"re("name":\s*"([^"]*)")re");
+    if (window == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string before = tree.substr(0, window);
+    std::optional<std::size_t> outputAt;
+    for (auto it = std::sregex_iterator(before.begin(), before.end(), output);
+         it != std::sregex_iterator(); ++it) {
+        outputAt = it->position();
+    }
+    std::smatch found;
+    std::smatch named;
+    const auto toRect = [](const std::smatch& m) {
+        return Rect{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    };
+    if (!outputAt) {
+        return std::nullopt;
+    }
+    const std::string fromOutput = before.substr(*outputAt);
+    if (!std::regex_search(fromOutput, found, rect) ||
+        !std::regex_search(fromOutput, named, name)) {
+        return std::nullopt;
+    }
+    Placement placement{named[1], toRect(found), {}};
+    std::optional<Rect> last;
+    for (auto it = std::sregex_iterator(fromOutput.begin(), fromOutput.end(), rect);
+         it != std::sregex_iterator(); ++it) {
+        last = toRect(*it);
+    }
+    placement.windowRect = *last;
+    return placement;
+}
+
 // A Wayland desktop that also runs XWayland, as most do: the program asks the compositor
 // whether it draws its clients' frames, and goes native only where it does.
 class ProgramInAWaylandSession : public testing::Test {
@@ -213,11 +278,6 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
     if (Variable("SWAYSOCK").empty()) {
         GTEST_SKIP() << "needs sway, which draws its clients' frames (program.sway)";
     }
-    const auto sway = [](const std::vector<std::string>& arguments) {
-        ChildProcess swaymsg("swaymsg", arguments, CurrentEnvironment());
-        swaymsg.WaitForExit(10s);
-        return swaymsg.StandardOutput();
-    };
     auto environment = Environment();
     environment["WAYLAND_DEBUG"] = "client";
     ChildProcess program(ProgramUnderTest(), {}, environment);
@@ -226,7 +286,7 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
     std::string tree;
     WaitUntil(
         [&] {
-            tree = sway({"-r", "-t", "get_tree"});
+            tree = Sway({"-r", "-t", "get_tree"});
             return std::regex_search(tree, shell, ours);
         },
         30s, 50ms);
@@ -239,7 +299,7 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
                              std::istreambuf_iterator<char>());
     EXPECT_EQ(mapped.find("libEGL_mesa"), std::string::npos);
     EXPECT_EQ(mapped.find("libLLVM"), std::string::npos);
-    sway({"[app_id=org.example.velkora] kill"});
+    Sway({"[app_id=org.example.velkora] kill"});
     EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
     const std::string trace = program.StandardError();
     // Server-side decorations, as sway agreed to draw them, and the fixed size (libwayland
@@ -250,6 +310,42 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
     EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
     EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);
     EXPECT_EQ(UnexpectedLines(trace, std::regex(R"(\[ *[0-9]+\.[0-9]+\] .*)")), "");
+}
+
+// A projector unplugged with the window on it: the window comes onto the output that
+// remains, and the program goes on.
+TEST_F(ProgramInAWaylandSession, LivesOnWhenItsOutputIsUnplugged) {
+    if (Variable("SWAYSOCK").empty()) {
+        GTEST_SKIP() << "needs sway, which can add and remove outputs (program.sway)";
+    }
+    ASSERT_NE(Sway({"create_output"}), "");
+    const std::string projector = "HEADLESS-2";
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    ASSERT_TRUE(WaitUntil([] { return WhereSwayShowsTheWindow().has_value(); }, 30s, 50ms))
+        << "no native window on sway\n"
+        << program.StandardError();
+    Sway({"[app_id=org.example.velkora] move container to output " + projector});
+    const auto onTheProjector = [&](bool on) {
+        const std::optional<Placement> placement = WhereSwayShowsTheWindow();
+        return placement.has_value() && (placement->output == projector) == on;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return onTheProjector(true); }, 10s, 50ms));
+    if (Sway({"output", projector, "unplug"}).empty()) {
+        Sway({"[app_id=org.example.velkora] kill"});
+        program.WaitForExit(20s);
+        GTEST_SKIP() << "this sway cannot unplug an output (sway 1.8 and later can)";
+    }
+    WaitUntil([&] { return onTheProjector(false); }, 10s, 50ms);
+    std::this_thread::sleep_for(500ms); // the window has been told of its new output
+    ASSERT_TRUE(program.Running()) << program.StandardError();
+    const std::optional<Placement> placement = WhereSwayShowsTheWindow();
+    ASSERT_TRUE(placement.has_value());
+    EXPECT_NE(placement->output, projector);
+    EXPECT_TRUE(placement->outputRect.Holds(placement->windowRect))
+        << placement->windowRect.x << "," << placement->windowRect.y << " on " << placement->output;
+    Sway({"[app_id=org.example.velkora] kill"});
+    EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
+    EXPECT_EQ(program.StandardError(), "");
 }
 
 // weston draws no frames for its clients: Qt's own title bar would offer minimise and
