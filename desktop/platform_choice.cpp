@@ -55,4 +55,17 @@ void PreferPlatformWithFrames(const CommandLine& commandLine) {
     }
 }
 
+bool QtTriesX11First(const CommandLine& commandLine) {
+    if (commandLine.platformChosen) {
+        return false;
+    }
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen.isEmpty()) {
+        // Qt's default is X11, but for a Wayland session, which it may take natively.
+        return qEnvironmentVariable("XDG_SESSION_TYPE") != u"wayland" &&
+               !qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    }
+    return chosen == "xcb" || chosen.startsWith("xcb;") || chosen.startsWith("xcb:");
+}
+
 } // namespace velkora

@@ -9,4 +9,8 @@ struct CommandLine;
 // runs too, for X11 first. Call before the application is built.
 void PreferPlatformWithFrames(const CommandLine& commandLine);
 
+// Whether Qt will connect to an X server before any other, as the choice stands; false
+// where that is not known (-platform). Call after PreferPlatformWithFrames.
+bool QtTriesX11First(const CommandLine& commandLine);
+
 } // namespace velkora

@@ -26,7 +26,7 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
     if (IsAnUnknownScreenReaderSubscription(context, text)) {
         return;
     }
-    EndIfTheWaylandConnectionBroke(passOn, type, context, text);
+    EndIfTheDisplayConnectionBroke(passOn, type, context, text);
     passOn(type, context, text);
 }
 
@@ -35,10 +35,12 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
 // Qt's Wayland client says that the connection broke from each thread that notices, just
 // before it ends the process: once is the truth, twice is noise. The program ends here, while
 // a thread that comes second waits for ever: Qt's own end is _exit(1) in 6.4 and _exit(-1) in
-// 6.8, and a lost display is status 1 on every release.
-void EndIfTheWaylandConnectionBroke(QtMessageHandler say, QtMsgType type,
+// 6.8, and a lost display is status 1 on every release. Where Xlib finds the X11 connection
+// broken, Qt's word comes first and Xlib's own two lines after it, before exit(1).
+void EndIfTheDisplayConnectionBroke(QtMessageHandler say, QtMsgType type,
                                     const QMessageLogContext& context, const QString& text) {
-    if (!text.startsWith(u"The Wayland connection ")) {
+    if (!text.startsWith(u"The Wayland connection ") &&
+        !text.startsWith(u"The X11 connection broke")) {
         return;
     }
     static std::mutex saying;

@@ -11,14 +11,15 @@ namespace velkora {
 // Returns only when the message is not about a thread.
 void EndIfAThreadCouldNotStart(const QString& text);
 
-// Where Qt says that the Wayland connection broke, which it says just before it ends the
-// process itself, whether the program is starting or running: says it once through `say` and
-// ends with status 1, however many of Qt's threads report it. Returns only for other texts.
-void EndIfTheWaylandConnectionBroke(QtMessageHandler say, QtMsgType type,
+// Where Qt says that the Wayland or the X11 connection broke, which it says just before it
+// ends the process itself, whether the program is starting or running: says it once through
+// `say` and ends with status 1, however many of Qt's threads report it, and before Xlib adds
+// lines of its own. Returns only for other texts.
+void EndIfTheDisplayConnectionBroke(QtMessageHandler say, QtMsgType type,
                                     const QMessageLogContext& context, const QString& text);
 
 // Passes Qt's messages on to `next` while the program runs, but for what the program must
-// act on: a thread that could not start, and a lost Wayland connection, which ends the
+// act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the
 // program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
 // word of a screen reader's subscriptions that its bridge does not know, which are no fault.
 void WatchMessagesWhileRunning(QtMessageHandler next);

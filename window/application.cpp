@@ -10,11 +10,13 @@
 #include "desktop/session_bus.h"
 #include "desktop/startup_failure.h"
 #include "desktop/wayland_lines.h"
+#include "desktop/x_server_gone_watch.h"
 #include "window/program_icon.h"
 
 #include <QList>
 
 #include <mutex>
+#include <optional>
 
 namespace velkora {
 
@@ -43,7 +45,7 @@ QString Environment(const char* name) {
 // for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     // Qt ends the process right after it, and the held messages would never be said.
-    EndIfTheWaylandConnectionBroke(passOnAfterStart, type, context, text);
+    EndIfTheDisplayConnectionBroke(passOnAfterStart, type, context, text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
         passOnAfterStart(type, context, text);
@@ -78,7 +80,14 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
     QList<HeldMessage> held;
     heldMessages = &held;
     passOnAfterStart = qInstallMessageHandler(HoldWhileStarting);
-    auto application = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+        std::optional<XServerGoneWatch> watch;
+        if (QtTriesX11First(commandLine)) {
+            watch.emplace(Environment("DISPLAY").toStdString());
+        }
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     WatchMessagesWhileRunning(passOnAfterStart);
     {
         const std::lock_guard lock(holding);

@@ -200,7 +200,6 @@ TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
     EXPECT_EQ(program.StandardError(), "");
 }
 
-// No timers and no polling: a window that nobody touches costs nothing.
 struct MonitorCase {
     const char* name;
     std::pair<int, int> onTheRight; // where the window opens, on the monitor that goes
@@ -264,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Monitors, ProgramWhoseMonitorGoes,
                                          {640 / 2 - 465 / 2, 1024 / 2 - 345 / 2}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// No timers and no polling: a window that nobody touches costs nothing.
 TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
     ChildProcess program(ProgramUnderTest(), {}, Environment());
     ASSERT_TRUE(display.WaitForWindow(Caption, 30s).has_value()) << program.StandardError();
@@ -588,6 +588,57 @@ INSTANTIATE_TEST_SUITE_P(
                          "libQt6XcbQpa.so.6: file too short"},
                         "qt6-qpa-plugins"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// An X server that goes away at a point of the program's start (x11/fake_x_server.cpp):
+// where Xlib connects, where Qt asks for its atoms (whose replies it reads unchecked), where
+// the window is made and where it is shown.
+struct GoneXServerCase {
+    const char* name;
+    int closeAt; // the request that the server goes at
+};
+
+class ProgramWhoseXServerGoes : public testing::TestWithParam<GoneXServerCase> {};
+
+// One line that the X server or its connection went, or that its display could not be
+// reached, as the last word; status 1, never a crash, and no further lines of Xlib's own.
+TEST_P(ProgramWhoseXServerGoes, SaysSoInOneLineAndExitsWithOne) {
+    const TemporaryFolder folder("velkora-x-server");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string named = folder.Path() + "/display";
+    ChildProcess server(VELKORA_FAKE_X_SERVER,
+                        {named, "--close-at=" + std::to_string(GetParam().closeAt)},
+                        CurrentEnvironment());
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(named); }, 10s));
+    std::string display;
+    std::getline(std::ifstream(named) >> std::ws, display);
+    PrivateSession session;
+    auto environment = session.Environment();
+    environment["DISPLAY"] = display;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    const std::regex gone(R"(X(11)? (connection|server).*(broke|went away))");
+    std::istringstream lines(said);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+        all.push_back(line);
+    }
+    ASSERT_FALSE(all.empty()) << "nothing said";
+    // Qt 6.8 checks its atoms' replies, and its start then fails as on a display not there.
+    const bool unreachable =
+        all.back().find("X11 display \"" + display + "\"") != std::string::npos;
+    EXPECT_TRUE(std::regex_search(all.back(), gone) || unreachable) << said;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        EXPECT_FALSE(std::regex_search(all[i], gone) || all[i].rfind("XIO", 0) == 0) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramWhoseXServerGoes,
+                         testing::Values(GoneXServerCase{"AsXlibConnects", 0},
+                                         GoneXServerCase{"AsQtAsksForItsAtoms", 16},
+                                         GoneXServerCase{"AsTheWindowIsMade", 1},
+                                         GoneXServerCase{"AsTheWindowIsShown", 8}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct CommandLineCase {
     const char* name;

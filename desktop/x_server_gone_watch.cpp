@@ -1,0 +1,97 @@
+#include "desktop/x_server_gone_watch.h"
+
+#include "desktop/one_line.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace velkora {
+
+namespace {
+
+// Made before the watch starts: a crash may leave no room for anything but system calls.
+std::string line;
+std::string socketPath;
+// sigaction is both a struct and a function.
+using SignalAction = struct sigaction;
+SignalAction before{};
+bool watching = false;
+
+bool Reachable(bool abstract) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    if (offset + socketPath.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path + offset, socketPath.data(), socketPath.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return true; // no proof that the server went
+    }
+    const auto size =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socketPath.size());
+    const bool reached = connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+    close(fd);
+    return reached;
+}
+
+void OnCrash(int) {
+    // SA_RESETHAND has put the default back: returning crashes again, as without the watch.
+    if (Reachable(true) || Reachable(false)) {
+        return;
+    }
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    std::quick_exit(1);
+}
+
+// The display number of a display on this machine's own sockets (":0", ":0.0", "unix:0"),
+// the only kind that can be proven gone.
+std::string_view LocalDisplayNumber(std::string_view display) {
+    if (display.starts_with("unix")) {
+        display.remove_prefix(4);
+    }
+    if (!display.starts_with(':')) {
+        return {};
+    }
+    display.remove_prefix(1);
+    const std::string_view number = display.substr(0, display.find('.'));
+    const bool digits =
+        !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+    return digits ? number : std::string_view();
+}
+
+} // namespace
+
+XServerGoneWatch::XServerGoneWatch(const std::string& display) {
+    const std::string_view number = LocalDisplayNumber(display);
+    if (number.empty()) {
+        return;
+    }
+    socketPath = "/tmp/.X11-unix/X" + std::string(number);
+    line = "velkora: " +
+           Printable("cannot open a window: the X server of display \"" + display +
+                     "\" went away as the program started") +
+           '\n';
+    SignalAction action{};
+    action.sa_handler = OnCrash;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    watching = sigaction(SIGSEGV, &action, &before) == 0;
+}
+
+XServerGoneWatch::~XServerGoneWatch() {
+    if (watching) {
+        sigaction(SIGSEGV, &before, nullptr);
+        watching = false;
+    }
+}
+
+} // namespace velkora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace velkora {
+
+// Qt 6.4 reads some of the X server's first replies unchecked (its atoms), so an X server
+// that goes away as Qt connects crashes the program, silently. While a watch lives, such a
+// crash is said as one line and ends the program with status 1, but only where the local X
+// display named by `display` can no longer be reached: any other crash stays a crash. Make
+// one only where Qt connects to that display first. Probing the display beforehand would
+// be a client of its own, and a bare X server resets when its last client leaves.
+class XServerGoneWatch {
+public:
+    explicit XServerGoneWatch(const std::string& display);
+    ~XServerGoneWatch();
+    XServerGoneWatch(const XServerGoneWatch&) = delete;
+    XServerGoneWatch& operator=(const XServerGoneWatch&) = delete;
+};
+
+} // namespace velkora
