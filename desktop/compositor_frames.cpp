@@ -1,5 +1,7 @@
 #include "desktop/compositor_frames.h"
 
+#include "desktop/wayland_lines.h"
+
 #include <wayland-client-protocol.h>
 
 #include <dlfcn.h>
@@ -10,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,10 +85,6 @@ const wl_callback_listener CallbackListener{Done};
 
 // The probe's own failures are no news where the program goes on through X11.
 void Silent(const char*, va_list) {}
-// libwayland's own way, for Qt's connection after the probe, should the library stay loaded.
-void ToStandardError(const char* format, va_list arguments) {
-    std::vfprintf(stderr, format, arguments);
-}
 
 // The compositor's socket, where libwayland looks for it; empty where it would fail.
 std::string SocketPath() {
@@ -209,7 +206,7 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
     }
     w.setLogHandler(Silent);
     const auto answer = Ask(w, deadline);
-    w.setLogHandler(ToStandardError);
+    w.setLogHandler(WaylandLineAsOneLine); // for Qt's connection, should the library stay loaded
     return answer;
 }
 

@@ -2,6 +2,7 @@
 
 #include "desktop/one_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -27,7 +28,7 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
         return;
     }
     EndIfTheDisplayConnectionBroke(passOn, type, context, text);
-    passOn(type, context, text);
+    PassOnPrintably(passOn, type, context, text);
 }
 
 } // namespace
@@ -59,6 +60,14 @@ void EndIfAThreadCouldNotStart(const QString& text) {
     const QString reason = text.mid(threadError.size()).trimmed();
     EndWithOneLine("cannot go on: a thread could not be started " + reason.toStdString() +
                    "; is the memory limit (ulimit -v) too low?");
+}
+
+void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
+                     const QString& text) {
+    const bool printable = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    next(type, context, printable ? text : QString::fromStdString(Printable(text.toStdString())));
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

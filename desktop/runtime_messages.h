@@ -24,4 +24,10 @@ void EndIfTheDisplayConnectionBroke(QtMessageHandler say, QtMsgType type,
 // word of a screen reader's subscriptions that its bridge does not know, which are no fault.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
+// Passes one of Qt's messages on to `next` as printable text, its control bytes shown as
+// '?': Qt quotes variables and names as they came, and a line must neither split nor run a
+// terminal's escape sequence.
+void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
+                     const QString& text);
+
 } // namespace velkora

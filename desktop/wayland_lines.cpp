@@ -17,17 +17,6 @@ namespace {
 
 using LogHandler = void (*)(const char*, va_list);
 
-void AsOneLine(const char* format, va_list arguments) {
-    char text[1024];
-    const int length = std::vsnprintf(text, sizeof text, format, arguments);
-    std::string_view line(text,
-                          std::min(sizeof text - 1, static_cast<std::size_t>(std::max(length, 0))));
-    while (!line.empty() && line.back() == '\n') {
-        line.remove_suffix(1);
-    }
-    PassOnAsOneLine(line);
-}
-
 bool InAWaylandSession() {
     const char* session = std::getenv("XDG_SESSION_TYPE");
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -37,6 +26,17 @@ bool InAWaylandSession() {
 }
 
 } // namespace
+
+void WaylandLineAsOneLine(const char* format, va_list arguments) {
+    char text[1024];
+    const int length = std::vsnprintf(text, sizeof text, format, arguments);
+    std::string_view line(text,
+                          std::min(sizeof text - 1, static_cast<std::size_t>(std::max(length, 0))));
+    while (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+    }
+    PassOnAsOneLine(line);
+}
 
 void KeepWaylandLinesPrintable() {
     if (!InAWaylandSession()) {
@@ -49,7 +49,7 @@ void KeepWaylandLinesPrintable() {
     }
     if (auto* setHandler =
             reinterpret_cast<void (*)(LogHandler)>(dlsym(library, "wl_log_set_handler_client"))) {
-        setHandler(AsOneLine);
+        setHandler(WaylandLineAsOneLine);
     }
 }
 

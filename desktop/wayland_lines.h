@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdarg>
+
 namespace velkora {
+
+// libwayland's log handler that KeepWaylandLinesPrintable sets, for any other that sets one.
+void WaylandLineAsOneLine(const char* format, va_list arguments);
 
 // libwayland writes lines of its own on standard error (a compositor's protocol error, with
 // the compositor's own text), control bytes and all. In a Wayland session it is loaded here,

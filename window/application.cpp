@@ -48,7 +48,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     EndIfTheDisplayConnectionBroke(passOnAfterStart, type, context, text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
-        passOnAfterStart(type, context, text);
+        PassOnPrintably(passOnAfterStart, type, context, text);
         return;
     }
     if (type == QtFatalMsg) {

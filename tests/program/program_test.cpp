@@ -293,6 +293,21 @@ TEST_F(ProgramOnXServer, PassesOnWhatQtSaysWhileItStarts) {
               "");
 }
 
+// Qt quotes a variable as it came: its words reach the terminal as one line of printable
+// text, the control bytes shown as '?'.
+TEST_F(ProgramOnXServer, PassesOnQtsWordsAsPrintableText) {
+    auto environment = Environment();
+    environment["QT_SCALE_FACTOR_ROUNDING_POLICY"] = "Bo\x1b[31mgus\r\nX";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
+    const std::string said = program.StandardError();
+    EXPECT_NE(said.find("Bo?[31mgus??X"), std::string::npos) << said;
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_EQ(said.find_first_of("\x1b\r"), std::string::npos) << said;
+}
+
 // A systemd user session: the bus at $XDG_RUNTIME_DIR/bus, DBUS_SESSION_BUS_ADDRESS unset.
 // The program talks to that bus, where a screen reader finds it.
 TEST_F(ProgramOnXServer, UsesTheUsersBusInItsRuntimeFolder) {

@@ -54,6 +54,11 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// A 16-bit field of the client's, little-endian.
+std::size_t Field(const std::uint8_t* at) {
+    return static_cast<std::size_t>(at[0]) | static_cast<std::size_t>(at[1]) << 8;
+}
+
 bool ReadExactly(int fd, void* buffer, std::size_t size) {
     auto* at = static_cast<std::uint8_t*>(buffer);
     while (size > 0) {
@@ -108,8 +113,8 @@ bool Serve(int client, int closeAt) {
     if (!ReadExactly(client, hello.data(), hello.size()) || hello[0] != 'l') {
         return false;
     }
-    const std::size_t name = hello[6] | hello[7] << 8;
-    const std::size_t data = hello[8] | hello[9] << 8;
+    const std::size_t name = Field(&hello[6]);
+    const std::size_t data = Field(&hello[8]);
     std::vector<std::uint8_t> authorisation((name + 3) / 4 * 4 + (data + 3) / 4 * 4);
     if (!ReadExactly(client, authorisation.data(), authorisation.size())) {
         return false;
@@ -123,7 +128,7 @@ bool Serve(int client, int closeAt) {
         if (!ReadExactly(client, header.data(), header.size())) {
             return false;
         }
-        const std::size_t words = header[2] | header[3] << 8;
+        const std::size_t words = Field(&header[2]);
         std::vector<std::uint8_t> rest(words > 0 ? words * 4 - 4 : 0);
         if (!ReadExactly(client, rest.data(), rest.size())) {
             return false;
