@@ -13,6 +13,7 @@ Prints, per way, the median and the range in ms, and the ratio to XWayland.
 """
 
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -20,7 +21,10 @@ import tempfile
 import time
 
 POLL = float(os.environ.get("VELKORA_BENCH_POLL", "0.002"))
-CAPTION = "https://velkora.example.org  Велкора"
+# The caption every test expects, from the one place the C++ tests take it from.
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+with open(os.path.join(ROOT, "tests", "support", "expected_caption.h"), encoding="utf-8") as header:
+    CAPTION = re.search(r'ExpectedCaption = "([^"]*)"', header.read()).group(1)
 ROUNDS = int(os.environ.get("VELKORA_BENCH_ROUNDS", "15"))
 
 

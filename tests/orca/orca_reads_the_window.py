@@ -38,7 +38,10 @@ orca["main"].__globals__.update(otherOrcas=lambda: [], setProcessName=lambda nam
 sys.exit(orca["main"]())
 """
 
-CAPTION = "https://velkora.example.org  Велкора"
+# The caption every test expects, from the one place the C++ tests take it from.
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+with open(os.path.join(TESTS, "support", "expected_caption.h"), encoding="utf-8") as header:
+    CAPTION = re.search(r'ExpectedCaption = "([^"]*)"', header.read()).group(1)
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
 # A pick's announcement, heard as one utterance: the whole report, after the snake where one was
 # picked in the list. Orca says "notification" first where Qt shows a notification (Qt 6.4;
