@@ -321,22 +321,31 @@ TEST_F(ProgramInAWaylandSession, LivesOnWhenItsOutputIsUnplugged) {
     ASSERT_NE(Sway({"create_output"}), "");
     const std::string projector = "HEADLESS-2";
     ChildProcess program(ProgramUnderTest(), {}, Environment());
-    ASSERT_TRUE(WaitUntil([] { return WhereSwayShowsTheWindow().has_value(); }, 30s, 50ms))
-        << "no native window on sway\n"
-        << program.StandardError();
+    // Shown whole, with its size, before the pupil moves it.
+    const auto shownWhole = [&](std::optional<bool> onTheProjector = std::nullopt) {
+        const std::optional<Placement> placement = WhereSwayShowsTheWindow();
+        return placement.has_value() && placement->windowRect.width > 0 &&
+               placement->outputRect.Holds(placement->windowRect) &&
+               (!onTheProjector || (placement->output == projector) == *onTheProjector);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return shownWhole(); }, 30s, 50ms)) << "no native window on sway\n"
+                                                                    << program.StandardError();
     Sway({"[app_id=org.example.velkora] move container to output " + projector});
     const auto onTheProjector = [&](bool on) {
         const std::optional<Placement> placement = WhereSwayShowsTheWindow();
         return placement.has_value() && (placement->output == projector) == on;
     };
-    ASSERT_TRUE(WaitUntil([&] { return onTheProjector(true); }, 10s, 50ms));
+    ASSERT_TRUE(WaitUntil([&] { return shownWhole(true); }, 10s, 50ms));
     if (Sway({"output", projector, "unplug"}).empty()) {
         Sway({"[app_id=org.example.velkora] kill"});
         program.WaitForExit(20s);
         GTEST_SKIP() << "this sway cannot unplug an output (sway 1.8 and later can)";
     }
     WaitUntil([&] { return onTheProjector(false); }, 10s, 50ms);
-    std::this_thread::sleep_for(500ms); // the window has been told of its new output
+    // The projector's workspace comes onto the output that remains, behind the one shown
+    // there; the pupil turns to it.
+    Sway({"[app_id=org.example.velkora] focus"});
+    WaitUntil([&] { return shownWhole(false); }, 10s, 50ms);
     ASSERT_TRUE(program.Running()) << program.StandardError();
     const std::optional<Placement> placement = WhereSwayShowsTheWindow();
     ASSERT_TRUE(placement.has_value());
