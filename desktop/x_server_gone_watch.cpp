@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace velkora {
@@ -44,9 +45,16 @@ bool Reachable(bool abstract) {
 }
 
 void OnCrash(int) {
-    // SA_RESETHAND has put the default back: returning crashes again, as without the watch.
-    if (Reachable(true) || Reachable(false)) {
-        return;
+    // A server that is being killed may close its connections before its listening socket:
+    // it is given a moment to be gone.
+    for (int look = 0; Reachable(true) || Reachable(false); ++look) {
+        if (look == 5) {
+            // SA_RESETHAND has put the default back: returning crashes again, as without
+            // the watch.
+            return;
+        }
+        const timespec moment{0, 20'000'000};
+        nanosleep(&moment, nullptr);
     }
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     std::quick_exit(1);

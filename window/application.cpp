@@ -1,5 +1,6 @@
 #include "window/application.h"
 
+#include "desktop/broken_pipes.h"
 #include "desktop/missing_fonts.h"
 #include "desktop/one_line.h"
 #include "desktop/platform_choice.h"
@@ -72,6 +73,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
         EndWithOneLine(*failure);
     }
     UsePrivateRuntimeFolderWhereNeeded();
+    LetBrokenPipesFailWrites();
     PreferPlatformWithFrames(commandLine);
     KeepWaylandLinesPrintable();
     IgnoreUnusableScaleSettings();

@@ -606,10 +606,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An X server that goes away at a point of the program's start (x11/fake_x_server.cpp):
 // where Xlib connects, where Qt asks for its atoms (whose replies it reads unchecked), where
-// the window is made and where it is shown.
+// the window is made and where it is shown; or that stops reading as a hung one does.
 struct GoneXServerCase {
     const char* name;
-    int closeAt; // the request that the server goes at
+    std::string how; // the fake server's option: where it goes, or stops reading
 };
 
 class ProgramWhoseXServerGoes : public testing::TestWithParam<GoneXServerCase> {};
@@ -620,9 +620,7 @@ TEST_P(ProgramWhoseXServerGoes, SaysSoInOneLineAndExitsWithOne) {
     const TemporaryFolder folder("velkora-x-server");
     ASSERT_FALSE(folder.Path().empty());
     const std::string named = folder.Path() + "/display";
-    ChildProcess server(VELKORA_FAKE_X_SERVER,
-                        {named, "--close-at=" + std::to_string(GetParam().closeAt)},
-                        CurrentEnvironment());
+    ChildProcess server(VELKORA_FAKE_X_SERVER, {named, GetParam().how}, CurrentEnvironment());
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(named); }, 10s));
     std::string display;
     std::getline(std::ifstream(named) >> std::ws, display);
@@ -649,10 +647,13 @@ TEST_P(ProgramWhoseXServerGoes, SaysSoInOneLineAndExitsWithOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ProgramWhoseXServerGoes,
-                         testing::Values(GoneXServerCase{"AsXlibConnects", 0},
-                                         GoneXServerCase{"AsQtAsksForItsAtoms", 16},
-                                         GoneXServerCase{"AsTheWindowIsMade", 1},
-                                         GoneXServerCase{"AsTheWindowIsShown", 8}),
+                         testing::Values(GoneXServerCase{"AsXlibConnects", "--close-at=0"},
+                                         GoneXServerCase{"AsQtAsksForItsAtoms", "--close-at=16"},
+                                         GoneXServerCase{"AsTheWindowIsMade", "--close-at=1"},
+                                         GoneXServerCase{"AsTheWindowIsShown", "--close-at=8"},
+                                         // Its next write finds a broken pipe.
+                                         GoneXServerCase{"ThatStopsReadingAsTheWindowIsMade",
+                                                         "--stop-reading-at=1"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 struct CommandLineCase {

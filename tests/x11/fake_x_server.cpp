@@ -2,10 +2,15 @@
 // sends the connection setup of one 24-bit screen, answers every request that expects a
 // reply with an empty one (no extensions, no properties), and ends, its sockets closed, when
 // the first request of the given major opcode arrives (--close-at=16 is the first
-// InternAtom), or at once after the setup with --close-at=0. Listens on the abstract socket of the
-// first display number from 700 on that no server holds, leaving nothing in /tmp/.X11-unix, and
-// once it is listening writes that display's name (":700") to the file given.
-// Usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE
+// InternAtom), or at once after the setup with --close-at=0. Listens on the abstract socket of
+// a display number from 1000 on that no server holds, leaving nothing in /tmp/.X11-unix, and
+// once it is listening writes that display's name (":1234") to the file given. The number
+// depends on the process, so that a server started by a test running alongside does not
+// take the number of one that has just gone, which the client would then find reachable.
+// With --stop-reading-at=OPCODE it stops reading there, and goes a moment later: the client's
+// next write finds a broken pipe before its next read finds the connection closed, as may
+// happen when a server is killed.
+// Usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | --stop-reading-at=OPCODE
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -145,15 +150,22 @@ bool Serve(int client, int closeAt) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string flag = "--close-at=";
-    if (argc != 3 || std::strncmp(argv[2], flag.c_str(), flag.size()) != 0) {
-        std::fputs("usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE\n", stderr);
+    const std::string closeFlag = "--close-at=";
+    const std::string stopFlag = "--stop-reading-at=";
+    const bool closes =
+        argc == 3 && std::strncmp(argv[2], closeFlag.c_str(), closeFlag.size()) == 0;
+    const bool stops = argc == 3 && std::strncmp(argv[2], stopFlag.c_str(), stopFlag.size()) == 0;
+    if (!closes && !stops) {
+        std::fputs("usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | "
+                   "--stop-reading-at=OPCODE\n",
+                   stderr);
         return 2;
     }
-    const int closeAt = std::atoi(argv[2] + flag.size());
+    const int closeAt = std::atoi(argv[2] + (closes ? closeFlag : stopFlag).size());
     const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int display = 700;
-    for (; listening >= 0 && display < 1000; ++display) {
+    const int first = 1000 + static_cast<int>(getpid() % 30000);
+    int display = first;
+    for (; listening >= 0 && display < first + 100; ++display) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const std::string name = "/tmp/.X11-unix/X" + std::to_string(display);
@@ -163,7 +175,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (listening < 0 || display == 1000 || listen(listening, 16) != 0) {
+    if (listening < 0 || display == first + 100 || listen(listening, 16) != 0) {
         std::perror("velkora_fake_x_server");
         return 1;
     }
@@ -173,6 +185,14 @@ int main(int argc, char** argv) {
     for (;;) {
         const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0 && Serve(client, closeAt)) {
+            if (stops) {
+                // The client's next write finds a broken pipe before it reads the end.
+                shutdown(client, SHUT_RD);
+                usleep(300'000);
+            }
+            // Gone before the client learns it, as a server that is killed is.
+            close(listening);
+            close(client);
             return 0;
         }
         close(client);
