@@ -275,38 +275,37 @@ TEST_F(ProgramOnXServer, UsesNoProcessorTimeWhileIdle) {
     EXPECT_TRUE(program.Running());
 }
 
-// What Qt says while it starts is held back in case it fails, and must not be lost when it
-// does not.
-TEST_F(ProgramOnXServer, PassesOnWhatQtSaysWhileItStarts) {
-    auto environment = Environment();
-    environment["QT_SCALE_FACTOR_ROUNDING_POLICY"] = "Bogus";
-    ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    display.RequestClose(*window);
-    EXPECT_EQ(program.WaitForExit(20s), 0);
-    EXPECT_NE(program.StandardError().find("Unknown scale factor rounding policy"),
-              std::string::npos)
-        << program.StandardError();
-    EXPECT_EQ(UnexpectedLines(program.StandardError(),
-                              std::regex("Unknown scale factor rounding policy: Bogus\\..*")),
-              "");
-}
+struct QtsWordsCase {
+    const char* name;
+    std::string policy; // QT_SCALE_FACTOR_ROUNDING_POLICY, which Qt quotes when it refuses it
+    std::string shown;  // as the line shows it
+};
 
-// Qt quotes a variable as it came: its words reach the terminal as one line of printable
-// text, the control bytes shown as '?'.
-TEST_F(ProgramOnXServer, PassesOnQtsWordsAsPrintableText) {
+class ProgramPassingOnQtsWords : public ProgramOnXServer,
+                                 public testing::WithParamInterface<QtsWordsCase> {};
+
+// What Qt says while it starts is held back in case it fails, and must not be lost when it
+// does not. Qt quotes a variable as it came: its words reach the terminal as one line of
+// printable text, control bytes shown as '?'.
+TEST_P(ProgramPassingOnQtsWords, AsOneLineOfPrintableText) {
     auto environment = Environment();
-    environment["QT_SCALE_FACTOR_ROUNDING_POLICY"] = "Bo\x1b[31mgus\r\nX";
+    environment["QT_SCALE_FACTOR_ROUNDING_POLICY"] = GetParam().policy;
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
     CloseAndExpectStatusZero(program, *window);
     const std::string said = program.StandardError();
-    EXPECT_NE(said.find("Bo?[31mgus??X"), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("Unknown scale factor rounding policy: " + GetParam().shown + ".", 0), 0u)
+        << said;
     EXPECT_EQ(Lines(said), 1) << said;
     EXPECT_EQ(said.find_first_of("\x1b\r"), std::string::npos) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, ProgramPassingOnQtsWords,
+                         testing::Values(QtsWordsCase{"AsQtSaysThem", "Bogus", "Bogus"},
+                                         QtsWordsCase{"WithControlBytes", "Bo\x1b[31mgus\r\nX",
+                                                      "Bo?[31mgus??X"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A systemd user session: the bus at $XDG_RUNTIME_DIR/bus, DBUS_SESSION_BUS_ADDRESS unset.
 // The program talks to that bus, where a screen reader finds it.
