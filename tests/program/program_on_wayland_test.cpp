@@ -210,6 +210,35 @@ struct Rect {
     }
 };
 
+// The rectangles ("rect") in sway's answer, in order.
+std::vector<Rect> RectsIn(const std::string& answer) {
+    static const std::regex rect(
+        R"re("rect":\s*\{\s*"x":\s*(-?\d+),\s*"y":\s*(-?\d+),\s*"width":\s*(\d+),\s*"height":\s*(\d+))re");
+    std::vector<Rect> rects;
+    for (auto it = std::sregex_iterator(answer.begin(), answer.end(), rect);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        rects.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+    }
+    return rects;
+}
+
+// The area of the workspace sway shows on that output, once it has laid it out: a
+// workspace's "rect" comes before its "output".
+std::optional<Rect> WorkspaceOn(const std::string& output) {
+    const std::string workspaces = Sway({"-r", "-t", "get_workspaces"});
+    std::smatch on;
+    if (!std::regex_search(workspaces, on, std::regex(R"re("output":\s*")re" + output + "\""))) {
+        return std::nullopt;
+    }
+    const std::vector<Rect> rects =
+        RectsIn(workspaces.substr(0, static_cast<std::size_t>(on.position())));
+    if (rects.empty() || rects.back().width == 0) {
+        return std::nullopt;
+    }
+    return rects.back();
+}
+
 // The output sway shows the program's window on, and the two rectangles, read from its
 // tree: an output's "rect" and "name" come before its nodes, a view's "rect" before its
 // "app_id".
@@ -222,40 +251,27 @@ struct Placement {
 std::optional<Placement> WhereSwayShowsTheWindow() {
     const std::string tree = Sway({"-r", "-t", "get_tree"});
     const std::size_t window = tree.find("\"app_id\": \"org.example.velkora\"");
-    const std::regex output(R"re("type":\s*"output")re");
-    const std::regex rect(
-        R"re("rect":\s*\{\s*"x":\s*(-?\d+),\s*"y":\s*(-?\d+),\s*"width":\s*(\d+),\s*"height":\s*(\d+))re");
-    const std::regex name(R"re("name":\s*"([^"]*)")re");
     if (window == std::string::npos) {
         return std::nullopt;
     }
     const std::string before = tree.substr(0, window);
+    const std::regex output(R"re("type":\s*"output")re");
     std::optional<std::size_t> outputAt;
     for (auto it = std::sregex_iterator(before.begin(), before.end(), output);
          it != std::sregex_iterator(); ++it) {
         outputAt = it->position();
     }
-    std::smatch found;
-    std::smatch named;
-    const auto toRect = [](const std::smatch& m) {
-        return Rect{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
-    };
     if (!outputAt) {
         return std::nullopt;
     }
     const std::string fromOutput = before.substr(*outputAt);
-    if (!std::regex_search(fromOutput, found, rect) ||
-        !std::regex_search(fromOutput, named, name)) {
+    const std::vector<Rect> rects = RectsIn(fromOutput);
+    std::smatch named;
+    if (rects.empty() ||
+        !std::regex_search(fromOutput, named, std::regex(R"re("name":\s*"([^"]*)")re"))) {
         return std::nullopt;
     }
-    Placement placement{named[1], toRect(found), {}};
-    std::optional<Rect> last;
-    for (auto it = std::sregex_iterator(fromOutput.begin(), fromOutput.end(), rect);
-         it != std::sregex_iterator(); ++it) {
-        last = toRect(*it);
-    }
-    placement.windowRect = *last;
-    return placement;
+    return Placement{named[1], rects.front(), rects.back()};
 }
 
 // A Wayland desktop that also runs XWayland, as most do: the program asks the compositor
@@ -320,6 +336,9 @@ TEST_F(ProgramInAWaylandSession, LivesOnWhenItsOutputIsUnplugged) {
     }
     ASSERT_NE(Sway({"create_output"}), "");
     const std::string projector = "HEADLESS-2";
+    // A window moved there sooner would be centred on an area of nothing.
+    ASSERT_TRUE(WaitUntil([&] { return WorkspaceOn(projector).has_value(); }, 10s, 50ms))
+        << Sway({"-t", "get_workspaces"});
     ChildProcess program(ProgramUnderTest(), {}, Environment());
     // Shown whole, with its size, before the pupil moves it.
     const auto shownWhole = [&](std::optional<bool> onTheProjector = std::nullopt) {
@@ -335,7 +354,7 @@ TEST_F(ProgramInAWaylandSession, LivesOnWhenItsOutputIsUnplugged) {
         const std::optional<Placement> placement = WhereSwayShowsTheWindow();
         return placement.has_value() && (placement->output == projector) == on;
     };
-    ASSERT_TRUE(WaitUntil([&] { return shownWhole(true); }, 10s, 50ms));
+    ASSERT_TRUE(WaitUntil([&] { return shownWhole(true); }, 10s, 50ms)) << Sway({"-t", "get_tree"});
     if (Sway({"output", projector, "unplug"}).empty()) {
         Sway({"[app_id=org.example.velkora] kill"});
         program.WaitForExit(20s);
