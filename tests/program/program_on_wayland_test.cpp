@@ -334,6 +334,12 @@ TEST_F(ProgramInAWaylandSession, LivesOnWhenItsOutputIsUnplugged) {
     if (Variable("SWAYSOCK").empty()) {
         GTEST_SKIP() << "needs sway, which can add and remove outputs (program.sway)";
     }
+    // sway draws its headless outputs into shared memory; without /dev/shm (a bare chroot)
+    // it lays out none, and every window sits centred on a point.
+    if (!WaitUntil([] { return WorkspaceOn("HEADLESS-1").has_value(); }, 5s, 50ms)) {
+        GTEST_SKIP() << "sway lays out no output here: it draws into /dev/shm, which is missing or "
+                        "read-only";
+    }
     ASSERT_NE(Sway({"create_output"}), "");
     const std::string projector = "HEADLESS-2";
     // A window moved there sooner would be centred on an area of nothing.
