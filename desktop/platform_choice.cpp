@@ -20,6 +20,12 @@ bool WaylandPlatformInstalled() {
                              QStringLiteral("/platforms/libqwayland-generic.so"));
 }
 
+// A Wayland desktop, where Qt would take Wayland natively if left to itself.
+bool WaylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 // Qt 6.4 on Wayland draws its own title bar wherever the compositor offers no server-side
@@ -33,9 +39,7 @@ void PreferPlatformWithFrames(const CommandLine& commandLine) {
     if (commandLine.platformChosen || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         return;
     }
-    const bool waylandSession = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
-                                qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-    if (!waylandSession) {
+    if (!WaylandSession()) {
         return;
     }
     const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
@@ -61,9 +65,7 @@ bool QtTriesX11First(const CommandLine& commandLine) {
     }
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     if (chosen.isEmpty()) {
-        // Qt's default is X11, but for a Wayland session, which it may take natively.
-        return qEnvironmentVariable("XDG_SESSION_TYPE") != u"wayland" &&
-               !qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+        return !WaylandSession(); // Qt's default is X11
     }
     return chosen == "xcb" || chosen.startsWith("xcb;") || chosen.startsWith("xcb:");
 }

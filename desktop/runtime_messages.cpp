@@ -2,7 +2,6 @@
 
 #include "desktop/one_line.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -64,10 +63,7 @@ void EndIfAThreadCouldNotStart(const QString& text) {
 
 void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text) {
-    const bool printable = std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7f;
-    });
-    next(type, context, printable ? text : QString::fromStdString(Printable(text.toStdString())));
+    next(type, context, QString::fromStdString(Printable(text.toStdString())));
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

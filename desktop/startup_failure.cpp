@@ -53,6 +53,18 @@ QString WaylandSocket(const std::function<QString(const char*)>& environment) {
     return runtime.isEmpty() ? QString() : Shown(runtime + u'/' + name);
 }
 
+// The display each platform tried, as the line names it.
+QString X11DisplayTried(const QString& display) {
+    return display.isEmpty() ? QStringLiteral("X11 display (DISPLAY is not set)")
+                             : QStringLiteral("X11 display \"%1\"").arg(Shown(display));
+}
+
+QString WaylandSocketTried(const std::function<QString(const char*)>& environment) {
+    const QString socket = WaylandSocket(environment);
+    return socket.isEmpty() ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
+                            : QStringLiteral("Wayland socket \"%1\"").arg(socket);
+}
+
 } // namespace
 
 QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
@@ -86,29 +98,18 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             const QString platform = failed.captured(1);
             QString tried;
             if (platform == u"xcb" && x11Unreachable) {
-                tried = x11Display.isEmpty()
-                            ? QStringLiteral("X11 display (DISPLAY is not set)")
-                            : QStringLiteral("X11 display \"%1\"").arg(Shown(x11Display));
+                tried = X11DisplayTried(x11Display);
             } else if (platform.startsWith(u"wayland") && waylandUnreachable) {
-                const QString socket = WaylandSocket(environment);
-                tried = socket.isEmpty()
-                            ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
-                            : QStringLiteral("Wayland socket \"%1\"").arg(socket);
+                tried = WaylandSocketTried(environment);
             }
             // A plugin that loads but does not start: Qt says nothing of its display where
             // the name does not parse (a newline in DISPLAY) or the server went during the start.
             const QString reason = tried.isEmpty() ? loadError(platform).simplified() : QString();
             if (tried.isEmpty() && reason.isEmpty()) {
                 if (platform == u"xcb") {
-                    const QString display = environment("DISPLAY");
-                    tried = display.isEmpty()
-                                ? QStringLiteral("X11 display (DISPLAY is not set)")
-                                : QStringLiteral("X11 display \"%1\"").arg(Shown(display));
+                    tried = X11DisplayTried(environment("DISPLAY"));
                 } else if (platform.startsWith(u"wayland")) {
-                    const QString socket = WaylandSocket(environment);
-                    tried = socket.isEmpty()
-                                ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
-                                : QStringLiteral("Wayland socket \"%1\"").arg(socket);
+                    tried = WaylandSocketTried(environment);
                 }
             }
             if (!tried.isEmpty()) {
