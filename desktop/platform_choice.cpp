@@ -14,10 +14,12 @@ namespace velkora {
 namespace {
 
 // qt6-wayland is only recommended: without it, asking for Wayland first would cost a warning
-// at every start before Qt fell back to X11.
+// at every start before Qt fell back to X11. Qt 6.11 renamed the plugin.
 bool WaylandPlatformInstalled() {
-    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                             QStringLiteral("/platforms/libqwayland-generic.so"));
+    const QString platforms =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
+    return QFileInfo::exists(platforms + QStringLiteral("libqwayland.so")) ||
+           QFileInfo::exists(platforms + QStringLiteral("libqwayland-generic.so"));
 }
 
 // A Wayland desktop, where Qt would take Wayland natively if left to itself.

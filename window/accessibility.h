@@ -9,7 +9,7 @@ class QObject;
 
 namespace velkora {
 
-using AccessibleFactory = QAccessibleInterface* (*)(QObject* object);
+using AccessibleFactory = QAccessibleInterface* (*)(QObject*);
 
 // Gives every object of exactly `type` the interface `make` builds, in place of Qt's own.
 // Before the first such object is asked for: Qt keeps the interface it made first. Calling

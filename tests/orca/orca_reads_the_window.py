@@ -28,13 +28,23 @@ def line_buffered(file, mode="r", *args, **kwargs):
         kwargs["buffering"] = 1
     return real_open(file, mode, *args, **kwargs)
 builtins.open = line_buffered
+with real_open("/usr/bin/orca", encoding="utf-8") as launcher:
+    # Orca 51 keeps its settings in the user's data folder, which the session's home holds.
+    prefs = ["--user-prefs", sys.argv[2]] if "--user-prefs" in launcher.read() else []
 # Without a log (the speech benchmark), no debug output at all: it slows Orca down.
-sys.argv = ["orca"] + (["--debug-file", log] if log else []) + ["--user-prefs", sys.argv[2]]
+sys.argv = ["orca"] + (["--debug-file", log] if log else []) + prefs
 # Orca refuses to start beside another Orca of the same user, and names its process "orca",
 # which that user's own "orca --replace" would kill. This one lives in a session of its own:
-# it neither looks for the user's screen reader nor can be mistaken for it.
+# it neither looks for the user's screen reader nor can be mistaken for it. Orca 51 renamed
+# these two functions.
 orca = runpy.run_path("/usr/bin/orca", run_name="velkora_test_orca")
-orca["main"].__globals__.update(otherOrcas=lambda: [], setProcessName=lambda name: None)
+names = orca["main"].__globals__
+for name in ("otherOrcas", "other_orcas"):
+    if name in names:
+        names[name] = lambda: []
+for name in ("setProcessName", "set_process_name"):
+    if name in names:
+        names[name] = lambda name: None
 sys.exit(orca["main"]())
 """
 
@@ -42,6 +52,17 @@ sys.exit(orca["main"]())
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 with open(os.path.join(TESTS, "support", "expected_caption.h"), encoding="utf-8") as header:
     CAPTION = re.search(r'ExpectedCaption = "([^"]*)"', header.read()).group(1)
+# Orca 51 no longer says a frame's role, and leaves the position out of a single "where am I".
+with open("/usr/lib/python3/dist-packages/orca/orca_platform.py", encoding="utf-8") as platform:
+    ORCA_MAJOR = int(re.search(r'^version\s*=\s*"([0-9]+)', platform.read(), re.M).group(1))
+# The role of the top-level accessible that bears the caption, as AT-SPI gives it to Orca.
+CAPTION_ROLE = r"""
+import sys, pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+roles = [window.getRoleName() for app in desktop if app for window in app
+         if window and window.name == sys.argv[1]]
+print(" ".join(roles))
+"""
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
 # A pick's announcement, heard as one utterance: the whole report, after the snake where one was
 # picked in the list. Orca says "notification" first where Qt shows a notification (Qt 6.4;
@@ -79,7 +100,10 @@ class Session:
         for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
                      "QT_QPA_PLATFORMTHEME", "SPEECHD_ADDRESS"):
             self.env.pop(name, None)
+        # Settings in the scratch home only; Orca 51 keeps its own in GSettings.
         self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"), GSETTINGS_BACKEND="memory",
                         XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         LANGUAGE="")
         self.log = os.path.join(self.root, "orca.log")
@@ -216,7 +240,11 @@ def main(program):
             return said
 
         # What was said from the start until the window was active.
-        step("", "start-up", [CAPTION, "frame", "Справка"], ["notification"])
+        step("", "start-up", [CAPTION, "Справка"] + (["frame"] if ORCA_MAJOR < 51 else []),
+             ["notification"])
+        roles = subprocess.run(["/usr/bin/python3", "-c", CAPTION_ROLE, CAPTION], env=session.env,
+                               check=True, capture_output=True, text=True).stdout.split()
+        failures.expect(roles == ["frame"], "the window's roles are %r, not one frame" % roles)
         step("Tab", "Tab to the group", ["Континенти", "Австралия", "radio button"],
              ["Вид отровна змия"])
         step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"])
@@ -231,12 +259,14 @@ def main(program):
         step("Down", "Down picks Ярара", [], ["Евразия."],
              announced="Ярара. Избран континент: Южна Америка. Видове отровни змии: "
                        "Златна змия. Ярара.")
-        # Ярара is the last of the 19, wherever the list is scrolled.
-        step("KP_Enter", "where am I", ["Ярара", "19 of 19"])
+        # Ярара is the last of the 19, wherever the list is scrolled. Twice is the detailed
+        # "where am I", which says the position in every Orca.
+        step("KP_Enter KP_Enter", "where am I", ["Ярара", "19 of 19"])
         # With Южна Америка checked the group's tab stop comes after the list.
         step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"],
              ["notification"])
-        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка."],
+        # Orca before 51 ends a line it reads with a full stop.
+        step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка"],
              ["notification"])
         step("Down", "next line", ["Видове отровни змии:"])
         step("Insert+KP_Enter", "read title bar", [CAPTION])

@@ -28,6 +28,13 @@
 namespace velkora::test {
 namespace {
 
+// A line of libwayland's WAYLAND_DEBUG trace, stamped in milliseconds ("[ 1234.567]") or, from
+// libwayland 1.26 on, with the time of day ("[14:25:08.976615]").
+const std::regex& WaylandTraceLine() {
+    static const std::regex line(R"(\[(?: *[0-9]+|[0-9]{2}:[0-9]{2}:[0-9]{2})\.[0-9]+\] .*)");
+    return line;
+}
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -325,7 +332,7 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
         << trace;
     EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
     EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);
-    EXPECT_EQ(UnexpectedLines(trace, std::regex(R"(\[ *[0-9]+\.[0-9]+\] .*)")), "");
+    EXPECT_EQ(UnexpectedLines(trace, WaylandTraceLine()), "");
 }
 
 // A projector unplugged with the window on it: the window comes onto the output that
@@ -415,7 +422,7 @@ TEST_F(ProgramOnWayland, NamesItselfKeepsItsSizeAndEndsWithStatusZeroWhenClosed)
     EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
     EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);
     // libwayland's trace and nothing else: no word from Qt of a platform it tried and failed.
-    EXPECT_EQ(UnexpectedLines(trace, std::regex(R"(\[ *[0-9]+\.[0-9]+\] .*)")), "");
+    EXPECT_EQ(UnexpectedLines(trace, WaylandTraceLine()), "");
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 

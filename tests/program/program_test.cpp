@@ -885,7 +885,9 @@ TEST_F(ProgramOnXServer, OpensOrSaysWhyNotUnderAnAddressSpaceLimit) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any of these limits";
 #endif
     constexpr long NeededKib = 262144;
-    for (const long kib : {80000, 100000, 120000, 135000, 250000, 280000, 400000}) {
+    // Below about 100 000 KiB the dynamic loader cannot map Qt and ICU (85 000 KiB with Qt 6.11)
+    // and fails with its own words before the program runs.
+    for (const long kib : {100000, 120000, 135000, 250000, 280000, 400000}) {
         for (const bool hard : {false, true}) {
             const std::string limit = std::to_string(kib * 1024);
             ChildProcess program("prlimit",
