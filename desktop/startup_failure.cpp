@@ -82,8 +82,14 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
     QString x11Display;
     bool x11Unreachable = false;
     bool waylandUnreachable = false;
+    QString waylandRefusal;
+    bool waylandWithoutShell = false;
     for (const StartupMessage& message : messages) {
-        if (const auto match = noX11.match(message.text); match.hasMatch()) {
+        if (message.category == WaylandProtocolErrorCategory) {
+            waylandRefusal = message.text.simplified();
+        } else if (message.text.startsWith(u"Loading shell integration failed")) {
+            waylandWithoutShell = true;
+        } else if (const auto match = noX11.match(message.text); match.hasMatch()) {
             x11Unreachable = true;
             x11Display = match.captured(1).trimmed();
         } else if (message.text.contains(u"Failed to create wl_display") ||
@@ -96,6 +102,27 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                 platform);
         } else if (const auto failed = notLoaded.match(message.text); failed.hasMatch()) {
             const QString platform = failed.captured(1);
+            // Reached, and the plugin ran: the compositor ended the start. Where libwayland
+            // read its reason first, that is the news; where the connection went before, Qt
+            // saw only that it offered no shell.
+            if (platform.startsWith(u"wayland") && !waylandUnreachable &&
+                (!waylandRefusal.isEmpty() || waylandWithoutShell)) {
+                const QString socket = WaylandSocket(environment);
+                const QString compositor =
+                    socket.isEmpty()
+                        ? QStringLiteral("the Wayland compositor")
+                        : QStringLiteral("the Wayland compositor at \"%1\"").arg(socket);
+                clauses << (waylandRefusal.isEmpty()
+                                ? QString(compositor + QStringLiteral(" gave Qt no shell to open a "
+                                                                      "window in, or ended the "
+                                                                      "connection first"))
+                                : QString(compositor + QStringLiteral(" ended the connection: ") +
+                                          waylandRefusal));
+                waylandRefusal.clear();
+                waylandWithoutShell = false;
+                waylandUnreachable = false;
+                continue;
+            }
             QString tried;
             if (platform == u"xcb" && x11Unreachable) {
                 tried = X11DisplayTried(x11Display);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -12,6 +13,10 @@ struct StartupMessage {
     QString category;
     QString text;
 };
+
+// The category of a message that holds libwayland's words for a compositor's protocol error,
+// which libwayland writes itself rather than through Qt.
+inline constexpr QStringView WaylandProtocolErrorCategory = u"libwayland.protocol-error";
 
 // The one line to print when Qt cannot start: what failed, for each platform Qt tried, from
 // the messages it printed on the way and its final fatal message. `environment` reads a

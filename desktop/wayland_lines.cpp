@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,23 @@ bool InAWaylandSession() {
            (platform != nullptr && std::strstr(platform, "wayland") != nullptr);
 }
 
+// Written once, on whichever of Qt's threads libwayland speaks, and read as the start fails.
+char protocolError[1024];
+std::atomic<bool> protocolErrorClaimed{false};
+std::atomic<bool> protocolErrorKept{false};
+
+// libwayland's words for an error event: "wl_display#1: error 1: <the compositor's text>".
+void KeepIfProtocolError(std::string_view line) {
+    if (line.find(": error ") == std::string_view::npos || protocolErrorClaimed.exchange(true)) {
+        return;
+    }
+    const std::string shown = Printable(line);
+    const std::size_t length = std::min(shown.size(), sizeof protocolError - 1);
+    std::memcpy(protocolError, shown.data(), length);
+    protocolError[length] = '\0';
+    protocolErrorKept.store(true, std::memory_order_release);
+}
+
 } // namespace
 
 void WaylandLineAsOneLine(const char* format, va_list arguments) {
@@ -35,7 +53,15 @@ void WaylandLineAsOneLine(const char* format, va_list arguments) {
     while (!line.empty() && line.back() == '\n') {
         line.remove_suffix(1);
     }
+    KeepIfProtocolError(line);
     PassOnAsOneLine(line);
+}
+
+std::optional<std::string> WaylandProtocolError() {
+    if (!protocolErrorKept.load(std::memory_order_acquire)) {
+        return std::nullopt;
+    }
+    return std::string(protocolError);
 }
 
 void KeepWaylandLinesPrintable() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <optional>
+#include <string>
 
 namespace velkora {
 
@@ -12,5 +14,9 @@ void WaylandLineAsOneLine(const char* format, va_list arguments);
 // once, for the program's life, with a handler that writes each of those as one line of
 // printable text; Qt's Wayland client then shares it. Before the application is built.
 void KeepWaylandLinesPrintable();
+
+// The first protocol error libwayland wrote through that handler, as printed, if any: a
+// compositor's reason for ending the connection, which Qt does not repeat.
+std::optional<std::string> WaylandProtocolError();
 
 } // namespace velkora

@@ -54,6 +54,11 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     }
     if (type == QtFatalMsg) {
         QList<StartupMessage> messages;
+        // libwayland reads it as Qt connects, before Qt gives up on its platform.
+        if (const auto refusal = WaylandProtocolError()) {
+            messages.append(
+                {WaylandProtocolErrorCategory.toString(), QString::fromStdString(*refusal)});
+        }
         for (const HeldMessage& held : *heldMessages) {
             messages.append({QString::fromUtf8(held.category), held.text});
         }

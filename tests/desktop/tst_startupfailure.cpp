@@ -29,6 +29,13 @@ StartupMessage NoX11(const QString& display) {
     return {QStringLiteral("qt.qpa.xcb"),
             QStringLiteral("could not connect to display ") + display};
 }
+StartupMessage Refused(const QString& reason) {
+    return {velkora::WaylandProtocolErrorCategory.toString(),
+            QStringLiteral("wl_display#1: error 1: ") + reason};
+}
+StartupMessage NoShell() {
+    return {QStringLiteral("qt.qpa.wayland"), QStringLiteral("Loading shell integration failed.")};
+}
 StartupMessage NoWayland() {
     return {QStringLiteral("default"),
             QStringLiteral("Failed to create wl_display (No such file or directory)")};
@@ -105,6 +112,31 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::newRow("X11 display that does not parse")
         << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
         << noDisplay.arg(QStringLiteral("X11 display \":9?foo\"")) << QStringLiteral(":9\nfoo");
+    // Qt 6.11 reached the compositor and found no shell: the compositor's reason where
+    // libwayland read it, and never that nothing could be reached.
+    QTest::newRow("compositor's protocol error")
+        << Messages{Refused(QStringLiteral("bad thing")), NoShell(),
+                    NotLoaded(QStringLiteral("wayland"))}
+        << Fatal << QStringLiteral("wayland-1")
+        << QStringLiteral("cannot open a window: the Wayland compositor at "
+                          "\"/run/user/1000/wayland-1\" ended the connection: wl_display#1: "
+                          "error 1: bad thing")
+        << QString();
+    QTest::newRow("compositor's connection gone before its reason was read")
+        << Messages{NoShell(), NotLoaded(QStringLiteral("wayland"))} << Fatal
+        << QStringLiteral("/tmp/compositor/socket")
+        << QStringLiteral("cannot open a window: the Wayland compositor at "
+                          "\"/tmp/compositor/socket\" gave Qt no shell to open a window in, or "
+                          "ended the connection first")
+        << QString();
+    QTest::newRow("compositor's protocol error, then X11")
+        << Messages{Refused(QStringLiteral("no")), NotLoaded(QStringLiteral("wayland")),
+                    NoX11(QStringLiteral(":0")), NotLoaded(QStringLiteral("xcb"))}
+        << Fatal << QStringLiteral("wayland-0")
+        << QStringLiteral("cannot open a window: the Wayland compositor at "
+                          "\"/run/user/1000/wayland-0\" ended the connection: wl_display#1: "
+                          "error 1: no; X11 display \":0\" could not be reached")
+        << QString();
     QTest::newRow("Wayland socket with a newline")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/a\nb")

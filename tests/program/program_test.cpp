@@ -466,19 +466,35 @@ TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
 }
 
 // A compositor's protocol error carries its own text, which libwayland writes as it comes:
-// shown as one line, its control bytes as '?', and the program ends with status 1.
-TEST_F(ProgramOnXServer, ShowsACompositorsErrorAsOneLine) {
+// shown as one line, its control bytes as '?', and the program ends with status 1, saying
+// that the compositor it reached ended the connection, never that none could be reached. A
+// real compositor drops the client right after the error, which the client may not read
+// first; one that keeps the connection open lets the reason surely arrive.
+class ProgramWhoseCompositorRefusesIt : public ProgramOnXServer,
+                                        public testing::WithParamInterface<bool> {};
+
+TEST_P(ProgramWhoseCompositorRefusesIt, SaysTheCompositorEndedItAsOneLine) {
+    const bool held = GetParam();
+    const std::string reason = "bad\x1b[31m thing\r\nvelkora: a second line";
     const FakeCompositor compositor(
-        {"--globals", EveryGlobal, "--then-error=bad\x1b[31m thing\r\nvelkora: a second line"});
+        {"--globals", EveryGlobal, (held ? "--then-error-held=" : "--then-error=") + reason});
     ASSERT_TRUE(compositor.Listening());
     ChildProcess program(ProgramUnderTest(), {}, InAWaylandSession(compositor.Socket(), false));
     EXPECT_EQ(program.WaitForExit(30s), 1);
     const std::string said = program.StandardError();
-    EXPECT_NE(said.find("bad?[31m thing??velkora: a second line\n"), std::string::npos) << said;
+    if (held) {
+        EXPECT_NE(said.find("bad?[31m thing??velkora: a second line\n"), std::string::npos) << said;
+    }
+    EXPECT_EQ(said.find("could not be reached"), std::string::npos) << said;
     EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char c) {
         return c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
     })) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramOnXServer, ProgramWhoseCompositorRefusesIt, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "ConnectionHeld" : "ConnectionDropped";
+                         });
 
 enum class RuntimeFolder { Unset, Missing, AFile, OpenToAll, AnotherUsers };
 

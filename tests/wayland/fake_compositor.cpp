@@ -2,9 +2,12 @@
 // it is given, or, with --never-accept, not at all (its backlog full, as when a compositor
 // has stopped accepting connections). With --then-close, it answers the first connection (a
 // probe's) and closes every later one at once, as a compositor that goes away; with
-// --then-error=TEXT it first tells each of those a protocol error of that text. Creates
+// --then-error=TEXT it first tells each of those a protocol error of that text, as
+// libwayland's server does before it drops the client; with --then-error-held=TEXT it tells
+// them the error and keeps the connection open, so that the client surely reads it. Creates
 // SOCKET.ready once it is listening.
-// Usage: velkora_fake_compositor SOCKET --globals NAME,NAME,... [--then-close] | --never-accept
+// Usage: velkora_fake_compositor SOCKET --globals NAME,NAME,... [--then-close | --then-error=TEXT
+//        | --then-error-held=TEXT] | --never-accept
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,14 +100,20 @@ bool Answer(int fd, const std::vector<std::string>& globals) {
 
 int main(int argc, char* argv[]) {
     if (argc < 3 || argc > 5) {
-        std::fprintf(stderr, "usage: %s SOCKET --globals A,B,... [--then-close] | --never-accept\n",
+        std::fprintf(stderr,
+                     "usage: %s SOCKET --globals A,B,... [--then-close | --then-error[-held]=TEXT] "
+                     "| --never-accept\n",
                      argv[0]);
         return 2;
     }
     const bool thenClose = argc == 5 && std::strcmp(argv[4], "--then-close") == 0;
     // --then-error=TEXT: later connections get a protocol error with that text.
-    const std::string thenError =
-        argc == 5 && std::strncmp(argv[4], "--then-error=", 13) == 0 ? argv[4] + 13 : "";
+    const std::string_view last = argc == 5 ? argv[4] : "";
+    const bool errorHeld = last.starts_with("--then-error-held=");
+    std::string thenError;
+    if (last.starts_with("--then-error=") || errorHeld) {
+        thenError = last.substr(last.find('=') + 1);
+    }
     const std::string path = argv[1];
     const bool neverAccept = std::strcmp(argv[2], "--never-accept") == 0;
     std::vector<std::string> globals;
@@ -166,7 +176,11 @@ int main(int argc, char* argv[]) {
                         .String(thenError)
                         .SendTo(client);
                 }
-                close(client);
+                if (errorHeld) {
+                    held.push_back(client);
+                } else {
+                    close(client);
+                }
             } else if (client >= 0) {
                 watched.push_back({client, POLLIN, 0});
             }
