@@ -104,7 +104,7 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             const QString platform = failed.captured(1);
             // Reached, and the plugin ran: the compositor ended the start. Where libwayland
             // read its reason first, that is the news; where the connection went before, Qt
-            // saw only that it offered no shell.
+            // saw only that no shell was offered.
             if (platform.startsWith(u"wayland") && !waylandUnreachable &&
                 (!waylandRefusal.isEmpty() || waylandWithoutShell)) {
                 const QString socket = WaylandSocket(environment);
@@ -113,9 +113,9 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                         ? QStringLiteral("the Wayland compositor")
                         : QStringLiteral("the Wayland compositor at \"%1\"").arg(socket);
                 clauses << (waylandRefusal.isEmpty()
-                                ? QString(compositor + QStringLiteral(" gave Qt no shell to open a "
-                                                                      "window in, or ended the "
-                                                                      "connection first"))
+                                ? QString(compositor +
+                                          QStringLiteral(" ended the connection, or offered Qt no "
+                                                         "shell for a window"))
                                 : QString(compositor + QStringLiteral(" ended the connection: ") +
                                           waylandRefusal));
                 waylandRefusal.clear();

@@ -126,8 +126,8 @@ void tst_StartupFailure::saysWhatFailed_data() {
         << Messages{NoShell(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/compositor/socket")
         << QStringLiteral("cannot open a window: the Wayland compositor at "
-                          "\"/tmp/compositor/socket\" gave Qt no shell to open a window in, or "
-                          "ended the connection first")
+                          "\"/tmp/compositor/socket\" ended the connection, or offered Qt no "
+                          "shell for a window")
         << QString();
     QTest::newRow("compositor's protocol error, then X11")
         << Messages{Refused(QStringLiteral("no")), NotLoaded(QStringLiteral("wayland")),

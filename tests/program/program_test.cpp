@@ -447,8 +447,9 @@ TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
 
 // A compositor that answers the program's question and then goes (closes every connection):
 // Qt 6.4's Wayland client ends the process itself while the start's messages are held back,
-// Qt 6.8's gives up on its platform. Never a silent failure: the last line says that the
-// Wayland connection broke or could not be made, whichever of Qt's threads notices first.
+// Qt 6.8's gives up on its platform. Never a silent failure, nor a false one: the last line
+// says that the Wayland connection broke or that the compositor ended it, whichever of Qt's
+// threads notices first, and never that the compositor could not be reached.
 TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
     for (int run = 0; run < 5; ++run) {
         const FakeCompositor compositor({"--globals", EveryGlobal, "--then-close"});
@@ -459,8 +460,10 @@ TEST_F(ProgramOnXServer, SaysSoWhenTheCompositorGoesAsItStarts) {
         ASSERT_TRUE(said.ends_with("\n")) << "run " << run << ": nothing said";
         const std::string last = said.substr(said.rfind('\n', said.size() - 2) + 1);
         EXPECT_TRUE(last.find("Wayland connection") != std::string::npos ||
-                    last.find("Wayland socket \"" + compositor.Socket() + "\"") !=
-                        std::string::npos)
+                    last.find("Wayland compositor at \"" + compositor.Socket() +
+                              "\" ended the connection") != std::string::npos)
+            << "run " << run << ": " << said;
+        EXPECT_EQ(said.find("could not be reached"), std::string::npos)
             << "run " << run << ": " << said;
     }
 }
