@@ -3,6 +3,7 @@
 #include "window/accessibility.h"
 
 #include <QAccessible>
+#include <QLabel>
 
 #include <utility>
 
@@ -15,6 +16,10 @@ PickAnnouncer::PickAnnouncer(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("PickAnnouncerText"));
+#endif
     hide();
 }
 
@@ -35,7 +40,7 @@ void PickAnnouncer::sayPending() {
     QAccessible::updateAccessibility(&event);
 #else
     hide();
-    setAccessibleName(announced_);
+    text_->setText(announced_);
     show();
 #endif
 }

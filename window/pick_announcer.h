@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace velkora {
 
 // Says the result of a pick to a screen reader, wherever the keyboard focus is, while it
 // ignores text that changes in a control without focus. From Qt 6.8 on as an announcement
-// event; before, as a notification that is shown, which a screen reader presents. It takes no
-// room and draws nothing.
+// event; before, as a notification that is shown, which a screen reader presents: Orca 43
+// speaks its name or its labels, but shows on the braille display and keeps in its
+// notification history only its labels, so the text is a label of it. It takes no room and
+// draws nothing.
 class PickAnnouncer final : public QWidget {
     Q_OBJECT
 
@@ -27,6 +31,7 @@ private:
 
     QString pending_;
     QString announced_;
+    QLabel* text_ = nullptr; // before Qt 6.8
 };
 
 } // namespace velkora

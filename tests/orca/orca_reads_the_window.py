@@ -63,6 +63,8 @@ roles = [window.getRoleName() for app in desktop if app for window in app
          if window and window.name == sys.argv[1]]
 print(" ".join(roles))
 """
+# What Orca shows on the braille display, as its log has it whether or not one is attached.
+BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$", re.M)
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
 # A pick's announcement, heard as one utterance: the whole report, after the snake where one was
 # picked in the list. Orca says "notification" first where Qt shows a notification (Qt 6.4;
@@ -198,36 +200,57 @@ def main(program):
                         "--sync"], env=session.env, check=True, stdout=subprocess.DEVNULL)
         spoken_so_far = [0]
 
-        def step(keys, name, expected, forbidden=(), announced=None):
-            """Presses the keys, waits until Orca goes quiet, and checks what it said: the
-            phrases expected and not the forbidden ones, and the one announcement if any."""
+        def step(keys, name, expected, forbidden=(), announced=None, brailled=()):
+            """Presses the keys, waits until Orca has said and shown what it should and gone
+            quiet, and checks it: the phrases expected and not the forbidden ones, the one
+            announcement if any, and on the braille line the phrases brailled, and the
+            announcement's beginning, and never a blank line."""
             if keys:
                 subprocess.run(["xdotool", "key", "--delay", "300"] + keys.split(),
                                env=session.env, check=True)
-            # Orca's first words may take a while on a busy machine; then it is done once it
-            # has said nothing for a moment. Only speech counts: Orca 48 also writes to its log
+
+            def new_text():
+                return session.read_log()[spoken_so_far[0]:]
+
+            def complete(text):
+                said = utterances(SPEECH.findall(text))
+                heard, shown = " ".join(said), " ".join(BRAILLE.findall(text))
+                return (all(phrase in heard for phrase in expected) and
+                        all(phrase in shown for phrase in brailled) and
+                        (announced is None or
+                         any(ANNOUNCEMENT.fullmatch(phrase) for phrase in said)))
+
+            # Orca's words may come late and in parts on a busy machine: it is done once it has
+            # said what the step expects, or at the latest after a generous limit, and has then
+            # said nothing for a moment. Only speech counts: Orca 48 also writes to its log
             # every two seconds on its own.
-            def spoken():
-                return SPEECH.findall(session.read_log()[spoken_so_far[0]:])
             start = time.monotonic()
-            while not spoken() and time.monotonic() - start < 10:
+            while not SPEECH.search(new_text()) and time.monotonic() - start < 10:
                 time.sleep(0.1)
             settled = time.monotonic()
-            last = len(spoken())
-            while time.monotonic() - settled < 2.0:
+            last = len(SPEECH.findall(new_text()))
+            while time.monotonic() - settled < 2.0 or (not complete(new_text()) and
+                                                       time.monotonic() - start < 60):
                 time.sleep(0.1)
-                now = len(spoken())
+                now = len(SPEECH.findall(new_text()))
                 if now != last:
                     last, settled = now, time.monotonic()
-            text = session.read_log()[spoken_so_far[0]:]
+            text = new_text()
             spoken_so_far[0] += len(text)
             said = utterances(SPEECH.findall(text))
+            shown = BRAILLE.findall(text)
             print("--- %s: %s" % (name, " | ".join(said)))
+            print("    braille: %s" % " | ".join(shown))
             heard = " ".join(said)
             for phrase in expected:
                 failures.expect(phrase in heard, "%s: Orca did not say %r" % (name, phrase))
             for phrase in forbidden:
                 failures.expect(phrase not in heard, "%s: Orca said %r" % (name, phrase))
+            for phrase in brailled:
+                failures.expect(phrase in " ".join(shown),
+                                "%s: the braille line did not show %r" % (name, phrase))
+            failures.expect(all(line.strip() for line in shown),
+                            "%s: the braille line went blank" % name)
             announcements = [m.group(1) for m in map(ANNOUNCEMENT.fullmatch, said) if m]
             if announced is None:
                 failures.expect(not announcements, "%s: Orca announced %r" % (name, announcements))
@@ -237,6 +260,10 @@ def main(program):
             # Each utterance cuts off the one before: the report is heard whole only if last.
             failures.expect(said and ANNOUNCEMENT.fullmatch(said[-1]),
                             "%s: the announcement was not the last thing said" % name)
+            # A braille display shows the report from its beginning, however few its cells.
+            beginning = announced[:30]
+            failures.expect(any(line.strip().startswith(beginning) for line in shown),
+                            "%s: the braille line did not show %r" % (name, beginning))
             return said
 
         # What was said from the start until the window was active.
@@ -246,8 +273,9 @@ def main(program):
                                check=True, capture_output=True, text=True).stdout.split()
         failures.expect(roles == ["frame"], "the window's roles are %r, not one frame" % roles)
         step("Tab", "Tab to the group", ["Континенти", "Австралия", "radio button"],
-             ["Вид отровна змия"])
-        step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"])
+             ["Вид отровна змия"], brailled=["Австралия"])
+        step("Down Down", "arrows in the group", ["Африка"], ["Вид отровна змия"],
+             brailled=["Африка"])
         # The pick is spoken where the pupil is, and the list is not.
         step("space", "Space on Африка", ["selected"], ["Вид отровна змия", "List", "list item"],
              announced="Избран континент: Африка. Видове отровни змии: Бумсланг. Мамба.")
@@ -255,7 +283,7 @@ def main(program):
              announced="Избран континент: Евразия. Видове отровни змии: Усойница.")
         # Tab into the list names the snake that is picked, and the list's whole size.
         step("Tab", "Tab to the list", ["Вид отровна змия", "List with 19 items", "Усойница"],
-             ["notification"])
+             ["notification"], brailled=["Усойница"])
         step("Down", "Down picks Ярара", [], ["Евразия."],
              announced="Ярара. Избран континент: Южна Америка. Видове отровни змии: "
                        "Златна змия. Ярара.")
@@ -264,10 +292,10 @@ def main(program):
         step("KP_Enter KP_Enter", "where am I", ["Ярара", "19 of 19"])
         # With Южна Америка checked the group's tab stop comes after the list.
         step("Tab", "Tab to the group", ["Южна Америка", "selected radio button"],
-             ["notification"])
+             ["notification"], brailled=["Южна Америка"])
         # Orca before 51 ends a line it reads with a full stop.
         step("Tab", "Tab to the text box", ["Справка", "Избран континент: Южна Америка"],
-             ["notification"])
+             ["notification"], brailled=["Справка"])
         step("Down", "next line", ["Видове отровни змии:"])
         step("Insert+KP_Enter", "read title bar", [CAPTION])
 

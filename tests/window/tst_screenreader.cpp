@@ -135,8 +135,17 @@ void tst_ScreenReader::announcesEachReportAsASentence() {
     QVERIFY(announcer->accessibleName().isEmpty());
     QVERIFY(!announcer->isVisible());
 #else
-    QCOMPARE(announcer->accessibleName(), spoken);
+    // A shown notification whose one label holds the text, which Orca 43 speaks, brailles
+    // and keeps in its history; a name that held it too would make Orca skip the label.
     QCOMPARE(announcer->isVisible(), !spoken.isEmpty());
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QVERIFY(notification->text(QAccessible::Name).isEmpty());
+    QCOMPARE(notification->childCount(), 1);
+    QAccessibleInterface* label = notification->child(0);
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), spoken);
+    QCOMPARE(label->state().invisible, spoken.isEmpty());
 #endif
 }
 
@@ -194,7 +203,11 @@ void RecordUpdate(QAccessibleEvent* event) {
         QAccessibleInterface* shown = event->accessibleInterface();
         if (shown != nullptr && shown->role() == QAccessible::Notification) {
             ++record->announcements;
+            // Its text, as a screen reader reads it: its name, or else its label's.
             record->lastAnnouncement = shown->text(QAccessible::Name);
+            if (record->lastAnnouncement.isEmpty() && shown->childCount() > 0) {
+                record->lastAnnouncement = shown->child(0)->text(QAccessible::Name);
+            }
         }
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
