@@ -6,9 +6,9 @@ Xvfb, openbox, private session and AT-SPI buses, speech-dispatcher behind a smal
 stamps each text Orca sends to be spoken.
 A key's time is taken just before xdotool sends it.
 
-Needs what the Orca test needs (tests/orca), run on a session bus with the AT-SPI bus:
+Needs what the Orca test needs (tests/orca), whose session it starts:
 
-    tests/support/with-accessibility-bus bench/speech_latency.py \\
+    bench/speech_latency.py \\
         build/release/window/velkora build/release/bench/velkora_speech_reference [rounds]
 
 Prints, per key, the median ms to the first words and (for the program) to its announcement,

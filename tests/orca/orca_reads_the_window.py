@@ -2,9 +2,9 @@
 """The window as a blind pupil meets it: the real screen reader, Orca, on a real X server with a
 window manager, driven by keyboard alone, and what Orca says read from its debug log.
 
-Needs a session bus with the AT-SPI bus (tests/support/with-accessibility-bus), and Debian's
-xvfb, openbox, xdotool, orca, speech-dispatcher and speech-dispatcher-espeak-ng. Speech goes to
-ALSA's null device. Everything it starts is stopped when it ends.
+Starts its own X server, session and AT-SPI buses, and needs Debian's xvfb, dbus-daemon,
+dbus-bin, at-spi2-core, openbox, xdotool, orca, speech-dispatcher and
+speech-dispatcher-espeak-ng. Speech goes to ALSA's null device. Everything it starts is stopped when it ends.
 
 Usage: orca_reads_the_window.py PROGRAM
 """
@@ -107,7 +107,8 @@ class Session:
                         XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                         XDG_CACHE_HOME=os.path.join(home, ".cache"), GSETTINGS_BACKEND="memory",
                         XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                        LANGUAGE="")
+                        LANGUAGE="", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
         self.log = os.path.join(self.root, "orca.log")
 
     def start(self, *command, **kwargs):
@@ -128,6 +129,21 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
+        # The buses after the X server, as a desktop starts them: the AT-SPI registry takes
+        # the display from the session bus that starts it, and without one it hears nothing
+        # of the pointer.
+        read, write = os.pipe()
+        self.start("dbus-daemon", "--session", "--nofork", "--nosyslog",
+                   "--address=unix:path=" + os.path.join(self.env["XDG_RUNTIME_DIR"], "bus"),
+                   "--print-address=%d" % write, pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as printed:  # written once the bus is ready
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = printed.readline().strip()
+        if not self.env["DBUS_SESSION_BUS_ADDRESS"]:
+            raise RuntimeError("the session bus did not start")
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
         self.start("openbox")
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speechd.sock")
         self.start("speech-dispatcher", "--run-single", "--timeout", "0",
