@@ -59,7 +59,9 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
             option.remove_prefix(1);
         }
         if (IsOneOf(option, QtOptionsWithValue)) {
-            line.platformChosen = line.platformChosen || option == "-platform";
+            // Qt ignores the option where no word follows it.
+            line.platformChosen =
+                line.platformChosen || (option == "-platform" && i + 1 < arguments.size());
             ++i;
             continue;
         }

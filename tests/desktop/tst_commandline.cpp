@@ -56,6 +56,10 @@ void tst_CommandLine::readsTheProgramsOptionsAndLetsQtsThrough_data() {
         << QStringList{QStringLiteral("-reverse"), QStringLiteral("--style=fusion"),
                        QStringLiteral("-stylesheet=a.qss"), QStringLiteral("-nograb")}
         << open << QString() << false;
+    // Qt takes a platform only where a word follows the option.
+    QTest::newRow("-platform without its value")
+        << QStringList{QStringLiteral("-reverse"), QStringLiteral("-platform")} << open << QString()
+        << false;
     // Qt's own value of an option, not a choice of platform.
     QTest::newRow("-platform as a value")
         << QStringList{QStringLiteral("-qwindowtitle"), QStringLiteral("-platform")} << open
