@@ -160,10 +160,14 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
     }
     // Every platform tried had its plugin but found no display.
     if (displaysTried.size() == clauses.size()) {
-        return prefix +
-               QStringLiteral("no X11 or Wayland display could be reached (tried %1; is DISPLAY or "
-                              "WAYLAND_DISPLAY set?)")
-                   .arg(displaysTried.join(QStringLiteral(" and ")));
+        // The hint is for a session that names no display at all, not for one whose display
+        // has gone.
+        const bool noneNamed =
+            environment("DISPLAY").isEmpty() && environment("WAYLAND_DISPLAY").isEmpty();
+        return prefix + QStringLiteral("no X11 or Wayland display could be reached (tried %1%2)")
+                            .arg(displaysTried.join(QStringLiteral(" and ")),
+                                 noneNamed ? QStringLiteral("; is DISPLAY or WAYLAND_DISPLAY set?")
+                                           : QString());
     }
     return prefix + clauses.join(QStringLiteral("; "));
 }

@@ -57,12 +57,16 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("display"); // DISPLAY, where a row sets it
+    // The hint only where the session names no display: not where the one it names has gone.
     const QString noDisplay = QStringLiteral(
         "cannot open a window: no X11 or Wayland display could be reached (tried %1; is "
         "DISPLAY or WAYLAND_DISPLAY set?)");
+    const QString displayGone = QStringLiteral(
+        "cannot open a window: no X11 or Wayland display could be reached (tried %1)");
     QTest::newRow("X11 display unreachable")
         << Messages{NoX11(QStringLiteral(":4093")), NotLoaded(QStringLiteral("xcb"))} << Fatal
-        << QString() << noDisplay.arg(QStringLiteral("X11 display \":4093\"")) << QString();
+        << QString() << displayGone.arg(QStringLiteral("X11 display \":4093\""))
+        << QStringLiteral(":4093");
     QTest::newRow("DISPLAY unset")
         << Messages{NoX11(QString()), NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
         << noDisplay.arg(QStringLiteral("X11 display (DISPLAY is not set)")) << QString();
@@ -70,8 +74,8 @@ void tst_StartupFailure::saysWhatFailed_data() {
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland")), NoX11(QString()),
                     NotLoaded(QStringLiteral("xcb"))}
         << Fatal << QStringLiteral("wayland-1")
-        << noDisplay.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-1\" and X11 "
-                                        "display (DISPLAY is not set)"))
+        << displayGone.arg(QStringLiteral("Wayland socket \"/run/user/1000/wayland-1\" and X11 "
+                                          "display (DISPLAY is not set)"))
         << QString();
     // libwayland's own default.
     QTest::newRow("Wayland session, WAYLAND_DISPLAY unset")
@@ -81,7 +85,8 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::newRow("Wayland socket by its path")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/compositor/socket")
-        << noDisplay.arg(QStringLiteral("Wayland socket \"/tmp/compositor/socket\"")) << QString();
+        << displayGone.arg(QStringLiteral("Wayland socket \"/tmp/compositor/socket\""))
+        << QString();
     QTest::newRow("Wayland plugin missing, X11 display unreachable")
         << Messages{NotFound(QStringLiteral("wayland")), NoX11(QStringLiteral(":0")),
                     NotLoaded(QStringLiteral("xcb"))}
@@ -111,7 +116,7 @@ void tst_StartupFailure::saysWhatFailed_data() {
     // whose server went during the start): the display is to blame, shown as one line.
     QTest::newRow("X11 display that does not parse")
         << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
-        << noDisplay.arg(QStringLiteral("X11 display \":9?foo\"")) << QStringLiteral(":9\nfoo");
+        << displayGone.arg(QStringLiteral("X11 display \":9?foo\"")) << QStringLiteral(":9\nfoo");
     // Qt 6.11 reached the compositor and found no shell: the compositor's reason where
     // libwayland read it, and never that nothing could be reached.
     QTest::newRow("compositor's protocol error")
@@ -140,7 +145,7 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::newRow("Wayland socket with a newline")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/a\nb")
-        << noDisplay.arg(QStringLiteral("Wayland socket \"/tmp/a?b\"")) << QString();
+        << displayGone.arg(QStringLiteral("Wayland socket \"/tmp/a?b\"")) << QString();
 }
 
 void tst_StartupFailure::saysWhatFailed() {
