@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace velkora {
 
@@ -49,6 +51,13 @@ void EndWithOneLine(std::string_view text) {
     SayOneLine(text);
     // No destructors of other threads' objects, but the program's own clean-up.
     std::quick_exit(1);
+}
+
+void EndWithinASecond(int status) {
+    std::thread([status] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::quick_exit(status);
+    }).detach();
 }
 
 int PrintOrSayWhyNot(std::string_view text) {

@@ -14,6 +14,12 @@ bool SayOneLine(std::string_view text);
 // cannot go on has not crashed, and leaves no core. Runs the at_quick_exit handlers only.
 [[noreturn]] void EndWithOneLine(std::string_view text);
 
+// Once the window has closed nothing is left to save, but Qt's teardown of its Wayland client
+// waits for its event thread without a deadline, which on a busy machine may never wake:
+// a second from now the process ends with `status`, as EndWithOneLine ends it, unless it has
+// ended by then.
+void EndWithinASecond(int status);
+
 // Writes the text, as it is, on standard output. Output may be full, closed or gone, and a
 // program that says nothing of it passes a failure off as success: where it cannot be
 // written, says why and returns 1; else 0.

@@ -1,5 +1,6 @@
 #include "desktop/command_line.h"
 #include "desktop/destroyed_window_watch.h"
+#include "desktop/one_line.h"
 #include "window/application.h"
 #include "window/main_form.h"
 
@@ -12,5 +13,7 @@ int main(int argc, char* argv[]) {
     velkora::MainForm form;
     velkora::EndWhenWindowIsDestroyedElsewhere(form);
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    velkora::EndWithinASecond(status);
+    return status;
 }

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -333,6 +334,50 @@ TEST_F(ProgramInAWaylandSession, RunsNativelyWhereTheCompositorDrawsFrames) {
     EXPECT_NE(trace.find("set_min_size(465, 345)"), std::string::npos);
     EXPECT_NE(trace.find("set_max_size(465, 345)"), std::string::npos);
     EXPECT_EQ(UnexpectedLines(trace, WaylandTraceLine()), "");
+}
+
+// Two of the processors this test may run on, as taskset names them.
+std::string TwoProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<std::size_t> found;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (std::size_t cpu = 0; cpu < CPU_SETSIZE && found.size() < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                found.push_back(cpu);
+            }
+        }
+    }
+    std::string list;
+    for (const std::size_t cpu : found) {
+        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    }
+    return list.empty() ? "0" : list;
+}
+
+// On two busy processors Qt's Wayland client, torn down after the window closed, may wait for
+// its event thread for ever (about one close in ten). Each close must end the program, with
+// status 0.
+TEST_F(ProgramInAWaylandSession, EndsAfterEachCloseOnABusyMachine) {
+    if (Variable("SWAYSOCK").empty()) {
+        GTEST_SKIP() << "needs sway, whose kill closes a native window (program.sway)";
+    }
+    const std::string processors = TwoProcessors();
+    std::vector<std::unique_ptr<ChildProcess>> busy;
+    for (int i = 0; i < 4; ++i) {
+        busy.push_back(std::make_unique<ChildProcess>(
+            "taskset",
+            std::vector<std::string>{"-c", processors, "sh", "-c", "while :; do :; done"},
+            CurrentEnvironment()));
+    }
+    const std::regex ours(R"re("app_id": "org\.example\.velkora")re");
+    for (int close = 0; close < 60; ++close) {
+        ChildProcess program("taskset", {"-c", processors, ProgramUnderTest()}, Environment());
+        WaitUntil([&] { return std::regex_search(Sway({"-t", "get_tree"}), ours); }, 30s, 20ms);
+        Sway({"[app_id=org.example.velkora] kill"});
+        ASSERT_EQ(program.WaitForExit(20s), 0) << "close " << close << "\n"
+                                               << program.StandardError();
+    }
 }
 
 // A projector unplugged with the window on it: the window comes onto the output that
