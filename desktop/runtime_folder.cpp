@@ -1,10 +1,16 @@
 #include "desktop/runtime_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,11 +19,69 @@ namespace velkora {
 
 namespace {
 
-std::string privateFolder;
+// Where a signal handler can read it: no allocation, no lock.
+char privateFolder[PATH_MAX] = "";
+
+// Removes a folder and what it holds (Qt's few sockets and files, seldom a folder) with
+// system calls alone, as a signal handler may. Entries removed while the folder is read may
+// hide others from that reading, so it is read again until nothing more goes.
+void RemoveTree(int parent, const char* name, int depth) {
+    const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        for (bool removed = true; removed;) {
+            removed = false;
+            lseek(folder, 0, SEEK_SET);
+            alignas(dirent64) std::array<char, 4096> entries;
+            for (ssize_t got; (got = getdents64(folder, entries.data(), entries.size())) > 0;) {
+                for (ssize_t offset = 0; offset < got;) {
+                    const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + offset);
+                    offset += entry->d_reclen;
+                    if (std::strcmp(entry->d_name, ".") == 0 ||
+                        std::strcmp(entry->d_name, "..") == 0) {
+                        continue;
+                    }
+                    if (unlinkat(folder, entry->d_name, 0) != 0 && depth > 0) {
+                        RemoveTree(folder, entry->d_name, depth - 1);
+                    }
+                    removed = true;
+                }
+            }
+        }
+        close(folder);
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
+}
 
 void RemovePrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(privateFolder, ignored);
+    if (privateFolder[0] != '\0') {
+        RemoveTree(AT_FDCWD, privateFolder, 4);
+    }
+}
+
+// The signals that end a program where nobody handles them: a logout, a closed terminal,
+// Ctrl+C, kill. The folder goes, and the signal then ends the program as it would have.
+constexpr std::array EndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
+void EndOnSignal(int number) {
+    RemovePrivateFolder();
+    signal(number, SIG_DFL);
+    raise(number); // delivered as the handler returns
+}
+
+void RemoveThePrivateFolderOnEndingSignals() {
+    // sigaction is both a struct and a function.
+    using SignalAction = struct sigaction;
+    for (const int number : EndingSignals) {
+        SignalAction current{};
+        // One the program was started with ignored (nohup's SIGHUP) stays ignored.
+        if (sigaction(number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+            continue;
+        }
+        SignalAction action{};
+        action.sa_handler = EndOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, nullptr);
+    }
 }
 
 // As Qt and the freedesktop.org base directories ask: the user's own folder, mode 0700, not
@@ -57,11 +121,16 @@ void UsePrivateRuntimeFolderWhereNeeded() {
             setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + old + "/bus").c_str(), 1);
         }
     }
-    privateFolder = pattern;
-    setenv("XDG_RUNTIME_DIR", privateFolder.c_str(), 1);
-    // Also where the program ends with one line.
+    if (pattern.size() >= sizeof privateFolder) {
+        rmdir(pattern.c_str());
+        return;
+    }
+    std::memcpy(privateFolder, pattern.c_str(), pattern.size() + 1);
+    setenv("XDG_RUNTIME_DIR", privateFolder, 1);
+    // Also where the program ends with one line, or from a signal handler.
     std::atexit(RemovePrivateFolder);
     std::at_quick_exit(RemovePrivateFolder);
+    RemoveThePrivateFolderOnEndingSignals();
 }
 
 } // namespace velkora

@@ -49,15 +49,16 @@ void OnCrash(int) {
     // it is given a moment to be gone.
     for (int look = 0; Reachable(true) || Reachable(false); ++look) {
         if (look == 5) {
-            // SA_RESETHAND has put the default back: returning crashes again, as without
-            // the watch.
+            // Not this crash: returning crashes again, into the handler that was there
+            // before the watch (the default's core, or a sanitizer's report).
+            sigaction(SIGSEGV, &before, nullptr);
             return;
         }
         const timespec moment{0, 20'000'000};
         nanosleep(&moment, nullptr);
     }
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    std::quick_exit(1);
+    std::quick_exit(1); // its handlers are signal-safe: the private runtime folder's is
 }
 
 // The display number of a display on this machine's own sockets (":0", ":0.0", "unix:0"),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -552,6 +553,48 @@ INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutAUsableRuntimeFolder,
                                          RuntimeFolder::AFile, RuntimeFolder::OpenToAll,
                                          RuntimeFolder::AnotherUsers),
                          RuntimeFolderName);
+
+class ProgramWithAPrivateRuntimeFolder : public ProgramOnXServer,
+                                         public testing::WithParamInterface<int> {};
+
+// A logout, a closed terminal or Ctrl+C ends the program as the signal does, and its private
+// runtime folder goes with it.
+TEST_P(ProgramWithAPrivateRuntimeFolder, LeavesNothingBehindWhenASignalEndsIt) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    // SIGQUIT's core, if any, is no part of the test.
+    ChildProcess program("prlimit", {"--core=0", ProgramUnderTest()}, environment);
+    ASSERT_TRUE(display.WaitForWindow(Caption, 30s).has_value()) << program.StandardError();
+    ASSERT_FALSE(std::filesystem::is_empty(temporary.Path())); // the folder it uses
+    ASSERT_EQ(kill(program.Pid(), GetParam()), 0);
+    EXPECT_EQ(program.WaitForExit(20s), 128 + GetParam()) << program.StandardError();
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+// Also where it cannot start and ends at once with one line.
+TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhereItCannotStart) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment["DISPLAY"] = ":4093";
+    environment.erase("XDG_RUNTIME_DIR");
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    EXPECT_NE(program.StandardError().find("X11 display \":4093\""), std::string::npos)
+        << program.StandardError();
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramWithAPrivateRuntimeFolder,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return std::string(sigabbrev_np(row.param));
+                         });
 
 struct FailedStartCase {
     const char* name;
