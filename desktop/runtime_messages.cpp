@@ -21,9 +21,16 @@ bool IsAnUnknownScreenReaderSubscription(const QMessageLogContext& context, cons
            text.startsWith(u"Subscription string not handled:");
 }
 
+// Qt 6.8 says so at every start in a locale that is not UTF-8 (C, POSIX), and mends it
+// itself: the program shows only its own fixed texts, which it then still shows right.
+bool IsQtsSwitchToUtf8(const QString& text) {
+    return text.startsWith(u"Detected locale ") &&
+           text.contains(u"Qt depends on a UTF-8 locale, and has switched to");
+}
+
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     EndIfAThreadCouldNotStart(text);
-    if (IsAnUnknownScreenReaderSubscription(context, text)) {
+    if (IsAnUnknownScreenReaderSubscription(context, text) || IsQtsSwitchToUtf8(text)) {
         return;
     }
     EndIfTheDisplayConnectionBroke(passOn, type, context, text);

@@ -21,7 +21,8 @@ void EndIfTheDisplayConnectionBroke(QtMessageHandler say, QtMsgType type,
 // Passes Qt's messages on to `next` while the program runs, but for what the program must
 // act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the
 // program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
-// word of a screen reader's subscriptions that its bridge does not know, which are no fault.
+// word of a screen reader's subscriptions that its bridge does not know, which are no fault,
+// and Qt 6.8's note that it switched a locale that is not UTF-8 to C.UTF-8, which it mends.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
 // Passes one of Qt's messages on to `next` as printable text, its control bytes shown as

@@ -1,6 +1,7 @@
 #include "window/application.h"
 
 #include "desktop/broken_pipes.h"
+#include "desktop/locale_settings.h"
 #include "desktop/missing_fonts.h"
 #include "desktop/one_line.h"
 #include "desktop/platform_choice.h"
@@ -74,6 +75,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
                                                 const CommandLine& commandLine) {
+    IgnoreLocaleSettingsWithControlBytes();
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }
