@@ -4,12 +4,14 @@ XWayland, interleaved run by run, as weston sees it: the moment the toplevel is 
 mapped views, polled every 2 ms through the tests' weston module.
 
 Run it under tests/wayland/with-weston --xwayland, with VELKORA_WESTON_PROBE_MODULE naming the
-built module (build/<preset>/tests/program/velkora_weston_probe.so):
+built module by its full path (build/<preset>/tests/program/velkora_weston_probe.so):
 
-    VELKORA_WESTON_PROBE_MODULE=build/release/tests/program/velkora_weston_probe.so \\
+    VELKORA_WESTON_PROBE_MODULE=$PWD/build/release/tests/program/velkora_weston_probe.so \\
         tests/wayland/with-weston --xwayland bench/wayland_startup.py build/release/window/velkora
 
-Prints, per way, the median and the range in ms, and the ratio to XWayland.
+Prints, per way, the median and the range in ms, and the ratio to XWayland. A second argument
+names the caption to wait for, for another program than velkora (bench/bare_window's is
+"Bare window  Велкора").
 """
 
 import os
@@ -66,7 +68,7 @@ def first_frame(program, variables):
         time.sleep(POLL)
     child.terminate()
     child.wait()
-    while mapped(weston, probe):  # gone before the next run
+    while mapped(probe):  # gone before the next run
         time.sleep(0.01)
     return elapsed
 
@@ -101,6 +103,8 @@ def main(program):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) == 3:
+        CAPTION = sys.argv[2]
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     main(sys.argv[1])
