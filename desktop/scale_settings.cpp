@@ -3,10 +3,14 @@
 #include "desktop/one_line.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace velkora {
 
@@ -33,6 +37,26 @@ bool Usable(const ScaleSetting& setting, const QByteArray& text) {
     return ok && std::isfinite(value) && value >= setting.lowest && value <= setting.highest;
 }
 
+// QT_SCREEN_SCALE_FACTORS: a factor per screen, by order or by name ("2;1" or "HDMI-1=2"),
+// each read as QT_SCALE_FACTOR is. Gives the smallest and the largest, if all are usable.
+std::optional<std::pair<double, double>> ScreenFactors(const QByteArray& text) {
+    const ScaleSetting& factor = Settings[0];
+    std::optional<std::pair<double, double>> range;
+    for (const QByteArray& entry : text.split(';')) {
+        if (entry.isEmpty()) {
+            continue; // as Qt skips it
+        }
+        const QByteArray value = entry.mid(entry.lastIndexOf('=') + 1);
+        if (!Usable(factor, value)) {
+            return std::nullopt;
+        }
+        const double number = value.toDouble();
+        range = range ? std::pair(std::min(range->first, number), std::max(range->second, number))
+                      : std::pair(number, number);
+    }
+    return range;
+}
+
 } // namespace
 
 void IgnoreUnusableScaleSettings() {
@@ -45,6 +69,39 @@ void IgnoreUnusableScaleSettings() {
                    ": not " + setting.meaning);
         qunsetenv(setting.variable);
     }
+    const QByteArray screens = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    std::pair<double, double> screenRange{1.0, 1.0};
+    if (!screens.isEmpty()) {
+        if (const auto range = ScreenFactors(screens)) {
+            screenRange = *range;
+        } else {
+            SayOneLine("ignoring QT_SCREEN_SCALE_FACTORS=" + screens.toStdString() +
+                       ": not scale factors from 0.1 to 10, one for each screen");
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        }
+    }
+    // Qt multiplies them: each in its range, together they may still scale the window past
+    // what any screen holds, or to a few pixels.
+    const QByteArray factorText = qgetenv("QT_SCALE_FACTOR");
+    const QByteArray dpiText = qgetenv("QT_FONT_DPI");
+    const double factor = factorText.isEmpty() ? 1.0 : factorText.toDouble();
+    const double fonts = dpiText.isEmpty() ? 1.0 : dpiText.toInt(nullptr, 0) / 96.0;
+    const double smallest = factor * fonts * screenRange.first;
+    const double largest = factor * fonts * screenRange.second;
+    if (smallest >= Settings[0].lowest && largest <= Settings[0].highest) {
+        return;
+    }
+    std::string set;
+    for (const char* variable : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS"}) {
+        if (const QByteArray text = qgetenv(variable); !text.isEmpty()) {
+            set += (set.empty() ? "" : " and ") + std::string(variable) + '=' + text.toStdString();
+            qunsetenv(variable);
+        }
+    }
+    SayOneLine("ignoring " + set + ": together they scale the window by " +
+               QByteArray::number(largest > Settings[0].highest ? largest : smallest, 'g', 3)
+                   .toStdString() +
+               ", not by 0.1 to 10");
 }
 
 } // namespace velkora

@@ -554,6 +554,73 @@ INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutAUsableRuntimeFolder,
                                          RuntimeFolder::AnotherUsers),
                          RuntimeFolderName);
 
+struct ScaleCombinationCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    std::pair<int, int> size;
+    std::string error; // exactly
+};
+
+void PrintTo(const ScaleCombinationCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramWithScaleSettings : public ProgramOnXServer,
+                                 public testing::WithParamInterface<ScaleCombinationCase> {};
+
+// Qt multiplies the scale settings: each in its range may together still make a window no
+// screen holds, or one of a few pixels. They are then dropped with one line.
+TEST_P(ProgramWithScaleSettings, OpensItsWindowAtAUsableSize) {
+    auto environment = Environment();
+    for (const auto& [variable, value] : GetParam().variables) {
+        environment[variable] = value;
+    }
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    EXPECT_EQ(display.Size(*window), GetParam().size);
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, ProgramWithScaleSettings,
+    testing::Values(
+        ScaleCombinationCase{"FactorAndResolutionWithin",
+                             {{"QT_SCALE_FACTOR", "2"}, {"QT_FONT_DPI", "144"}},
+                             {1395, 1035},
+                             ""},
+        ScaleCombinationCase{"FactorAndResolutionTooLarge",
+                             {{"QT_SCALE_FACTOR", "10"}, {"QT_FONT_DPI", "960"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCALE_FACTOR=10 and QT_FONT_DPI=960: together "
+                             "they scale the window by 100, not by 0.1 to 10\n"},
+        ScaleCombinationCase{"FactorAndResolutionTooSmall",
+                             {{"QT_SCALE_FACTOR", "0.1"}, {"QT_FONT_DPI", "10"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCALE_FACTOR=0.1 and QT_FONT_DPI=10: together "
+                             "they scale the window by 0.0104, not by 0.1 to 10\n"},
+        ScaleCombinationCase{
+            "ScreenFactorTwo", {{"QT_SCREEN_SCALE_FACTORS", "2;"}}, {930, 690}, ""},
+        ScaleCombinationCase{"ScreenFactorOfAThousandth",
+                             {{"QT_SCREEN_SCALE_FACTORS", "0.001"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCREEN_SCALE_FACTORS=0.001: not scale factors "
+                             "from 0.1 to 10, one for each screen\n"},
+        ScaleCombinationCase{"ScreenFactorsNamedAndOfAThousand",
+                             {{"QT_SCREEN_SCALE_FACTORS", "HDMI-1=2;DP-1=1000"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCREEN_SCALE_FACTORS=HDMI-1=2;DP-1=1000: not "
+                             "scale factors from 0.1 to 10, one for each screen\n"},
+        ScaleCombinationCase{"ScreenFactorAndFactorTooLarge",
+                             {{"QT_SCREEN_SCALE_FACTORS", "5"}, {"QT_SCALE_FACTOR", "4"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCALE_FACTOR=4 and QT_SCREEN_SCALE_FACTORS=5: "
+                             "together they scale the window by 20, not by 0.1 to 10\n"}),
+    [](const testing::TestParamInfo<ScaleCombinationCase>& row) {
+        return std::string(row.param.name);
+    });
+
 struct LocaleCase {
     const char* name;
     std::map<std::string, std::string> variables;
