@@ -80,11 +80,9 @@ MainForm::MainForm(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     // A plain top-level QWidget is a "filler" to AT-SPI, so a screen reader finds no title bar.
     MakeAccessibleAs(staticMetaObject, WidgetWithRole<QAccessible::Window>);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     MakeAccessibleAs(SnakeList::staticMetaObject, [](QObject* list) -> QAccessibleInterface* {
         return new SnakeListAccessible(static_cast<SnakeList*>(list));
     });
-#endif
     setWindowTitle(QStringLiteral("https://velkora.example.org  Велкора"));
     setFont(WindowFont());
 

@@ -1,7 +1,5 @@
 #include "window/snake_list_accessible.h"
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-
 #include "window/snake_list.h"
 
 #include <QPointer>
@@ -10,6 +8,7 @@ namespace velkora {
 
 namespace {
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 // Where an attribute's value is a number, it is its decimal text, as ARIA's are.
 QVariant Attributes(std::initializer_list<std::pair<QString, int>> values) {
     QHash<QString, QString> attributes;
@@ -18,26 +17,45 @@ QVariant Attributes(std::initializer_list<std::pair<QString, int>> values) {
     }
     return QVariant::fromValue(attributes);
 }
+#endif
 
 class SnakeEntryAccessible final : public QAccessibleInterface,
-                                   public QAccessibleActionInterface,
-                                   public QAccessibleAttributesInterface {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                                   public QAccessibleAttributesInterface,
+#endif
+                                   public QAccessibleActionInterface {
 public:
     SnakeEntryAccessible(SnakeList* list, int row)
         : list_(list)
         , row_(row) {}
 
-    bool isValid() const override { return list_ && row_ < list_->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override {
+        return list_ && row_ < list_->count();
+    }
+    QObject* object() const override {
+        return nullptr;
+    }
+    QWindow* window() const override {
+        return list_ ? list_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override {
+        return nullptr;
+    }
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(list_.data());
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* child(int) const override {
+        return nullptr;
+    }
+    int childCount() const override {
+        return 0;
+    }
+    int indexOfChild(const QAccessibleInterface*) const override {
+        return -1;
+    }
     QString text(QAccessible::Text t) const override {
         return isValid() && (t == QAccessible::Name) ? list_->item(row_)->text() : QString();
     }
@@ -49,7 +67,9 @@ public:
         const QRect inView = list_->visualItemRect(list_->item(row_));
         return {list_->viewport()->mapToGlobal(inView.topLeft()), inView.size()};
     }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::Role role() const override {
+        return QAccessible::ListItem;
+    }
     QAccessible::State state() const override {
         QAccessible::State state;
         if (!isValid()) {
@@ -70,14 +90,20 @@ public:
         if (type == QAccessible::ActionInterface) {
             return static_cast<QAccessibleActionInterface*>(this);
         }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (type == QAccessible::AttributesInterface) {
             return static_cast<QAccessibleAttributesInterface*>(this);
         }
+#endif
         return nullptr;
     }
 
-    QStringList actionNames() const override { return {toggleAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList actionNames() const override {
+        return {toggleAction()};
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        return {};
+    }
     // The pick cannot be cleared: toggling the picked entry leaves it picked.
     void doAction(const QString& name) override {
         if (name == toggleAction() && isValid()) {
@@ -85,6 +111,7 @@ public:
         }
     }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QList<QAccessible::Attribute> attributeKeys() const override {
         return {QAccessible::Attribute::Custom};
     }
@@ -95,9 +122,14 @@ public:
         return Attributes(
             {{QStringLiteral("posinset"), row_ + 1}, {QStringLiteral("setsize"), list_->count()}});
     }
+#endif
 
-    int row() const { return row_; }
-    const SnakeList* list() const { return list_.data(); }
+    int row() const {
+        return row_;
+    }
+    const SnakeList* list() const {
+        return list_.data();
+    }
 
 private:
     QPointer<SnakeList> list_;
@@ -123,12 +155,16 @@ SnakeList* SnakeListAccessible::list() const {
 
 void* SnakeListAccessible::interface_cast(QAccessible::InterfaceType type) {
     switch (type) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     case QAccessible::SelectionInterface:
         return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
     case QAccessible::TableInterface:
         return static_cast<QAccessibleTableInterface*>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     case QAccessible::AttributesInterface:
         return static_cast<QAccessibleAttributesInterface*>(this);
+#endif
     default:
         return QAccessibleWidget::interface_cast(type);
     }
@@ -167,6 +203,7 @@ QAccessibleInterface* SnakeListAccessible::focusChild() const {
     return list()->hasFocus() ? child(list()->currentRow()) : nullptr;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 int SnakeListAccessible::selectedItemCount() const {
     return selectedRowCount();
 }
@@ -190,6 +227,7 @@ bool SnakeListAccessible::selectAll() {
 bool SnakeListAccessible::clear() {
     return false;
 }
+#endif
 
 QAccessibleInterface* SnakeListAccessible::caption() const {
     return nullptr;
@@ -281,6 +319,7 @@ bool SnakeListAccessible::unselectColumn(int) {
 
 void SnakeListAccessible::modelChange(QAccessibleTableModelChangeEvent*) {}
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 QList<QAccessible::Attribute> SnakeListAccessible::attributeKeys() const {
     return {QAccessible::Attribute::Custom};
 }
@@ -292,7 +331,6 @@ QVariant SnakeListAccessible::attributeValue(QAccessible::Attribute key) const {
     // Orca reads the list's size from the list itself.
     return Attributes({{QStringLiteral("setsize"), list()->count()}});
 }
+#endif
 
 } // namespace velkora
-
-#endif

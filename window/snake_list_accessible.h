@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QtGlobal>
-
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-
 #include <QAccessibleWidget>
 #include <QList>
 
@@ -12,13 +8,19 @@ namespace velkora {
 class SnakeList;
 
 // The snake list as a screen reader sees it, with the list's size and each entry's place in
-// it as attributes. Orca 48 counts only the entries in view where those are missing, and would
-// tell a pupil that the list has 7 snakes. Otherwise as Qt's own accessible list: entries as
-// children, selection and table interfaces, a toggle action per entry that picks it.
+// it as attributes from Qt 6.8 on. Orca 48 counts only the entries in view where those are
+// missing, and would tell a pupil that the list has 7 snakes. Otherwise as Qt's own accessible
+// list: entries as children, selection and table interfaces, a toggle action per entry that
+// picks it; but it knows its own entries, where Qt 6.4's asks a screen reader's every
+// question about one by searching, and warns of it ("Fix my children").
 class SnakeListAccessible final : public QAccessibleWidget,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
                                   public QAccessibleSelectionInterface,
-                                  public QAccessibleTableInterface,
-                                  public QAccessibleAttributesInterface {
+#endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                                  public QAccessibleAttributesInterface,
+#endif
+                                  public QAccessibleTableInterface {
 public:
     explicit SnakeListAccessible(SnakeList* list);
     ~SnakeListAccessible() override;
@@ -30,6 +32,7 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     // QAccessibleSelectionInterface
     int selectedItemCount() const override;
     QList<QAccessibleInterface*> selectedItems() const override;
@@ -37,6 +40,7 @@ public:
     bool unselect(QAccessibleInterface* childItem) override;
     bool selectAll() override;
     bool clear() override;
+#endif
 
     // QAccessibleTableInterface: one column, a row per entry.
     QAccessibleInterface* caption() const override;
@@ -60,9 +64,11 @@ public:
     bool unselectColumn(int column) override;
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // QAccessibleAttributesInterface
     QList<QAccessible::Attribute> attributeKeys() const override;
     QVariant attributeValue(QAccessible::Attribute key) const override;
+#endif
 
 private:
     SnakeList* list() const;
@@ -71,5 +77,3 @@ private:
 };
 
 } // namespace velkora
-
-#endif

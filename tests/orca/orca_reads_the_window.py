@@ -321,6 +321,9 @@ def main(program):
         # What a screen reader asks for is no fault of the session's: nothing to say of it.
         failures.expect("Subscription string not handled" not in said_on_error,
                         "the program spoke of Orca's subscriptions")
+        # Qt 6.4's own list searched its entries for each of Orca's questions, and said so.
+        failures.expect("Fix my children" not in said_on_error,
+                        "the program's list could not find its own entries")
         failures.expect(users_orca.poll() is None,
                         "another process named orca was stopped: %s" % users_orca.returncode)
     finally:
