@@ -4,6 +4,9 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QTimer>
+
+#include <chrono>
 
 #include <utility>
 
@@ -26,9 +29,18 @@ PickAnnouncer::PickAnnouncer(QWidget* parent)
 void PickAnnouncer::announce(const QString& text) {
     const bool queued = !pending_.isEmpty();
     pending_ = text;
-    if (!queued) {
-        QMetaObject::invokeMethod(this, &PickAnnouncer::sayPending, Qt::QueuedConnection);
+    if (queued) {
+        return;
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 51 takes an announcement before the pick's own events still in its queue (a
+    // checked option's "selected"), which would then cut the report off: it is given the
+    // time to work through them first.
+    using namespace std::chrono_literals;
+    QTimer::singleShot(250ms, this, &PickAnnouncer::sayPending);
+#else
+    QMetaObject::invokeMethod(this, &PickAnnouncer::sayPending, Qt::QueuedConnection);
+#endif
 }
 
 void PickAnnouncer::sayPending() {

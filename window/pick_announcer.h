@@ -18,13 +18,14 @@ class PickAnnouncer final : public QWidget {
 public:
     explicit PickAnnouncer(QWidget* parent);
 
-    // Announced once the events of the pick itself are handled: a screen reader speaks the
-    // newly focused control first, and each utterance cuts off the one before, so the
-    // announcement must come last and be whole by itself.
+    // Announced once the events of the pick itself are handled, and from Qt 6.8 on a moment
+    // later: a screen reader speaks the newly focused control first, and each utterance cuts
+    // off the one before, so the announcement must come last and be whole by itself.
     void announce(const QString& text);
 
-    // What was said last.
+    // What was said last, and whether something is still to be said.
     const QString& announced() const { return announced_; }
+    bool hasPending() const { return !pending_.isEmpty(); }
 
 private:
     void sayPending();

@@ -129,6 +129,7 @@ void tst_ScreenReader::announcesEachReportAsASentence() {
         QTest::keyClick(ui->snakeList(), Qt::Key_Down);
     }
     QApplication::processEvents(); // announced after the pick's own events
+    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
     QCOMPARE(announcer->announced(), spoken);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // An announcement event: the notification stays hidden and unnamed.
@@ -262,6 +263,8 @@ void tst_ScreenReader::aKeyThatMovesNothingSaysNothing() {
     ui->clickEntry(1);
     QTest::keyClick(list, Qt::Key_Up); // Аспида, the first entry: a pick
     QApplication::processEvents();     // what is queued for the screen reader, too
+    auto* announcer = ui->find<velkora::PickAnnouncer>(QStringLiteral("PickAnnouncer"));
+    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
     QCOMPARE(ui->selectedRow(), 0);
     const qsizetype reportsBefore = reports->count();
     const int announcementsBefore = recorder.seen.announcements;
@@ -271,6 +274,7 @@ void tst_ScreenReader::aKeyThatMovesNothingSaysNothing() {
     QTest::keyClick(list, Qt::Key(key));
     QApplication::processEvents();
     QApplication::processEvents();
+    QVERIFY(!announcer->hasPending());
     QCOMPARE(ui->selectedRow(), 0);
     expectAgreement(ContinentOfRow(0));
     QCOMPARE(reports->count(), reportsBefore);
@@ -294,9 +298,11 @@ void tst_ScreenReader::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
     QCOMPARE(window->text(QAccessible::Name), form->windowTitle());
 
     activate();
-    const auto press = [](Qt::Key key) {
+    auto* announcer = ui->find<velkora::PickAnnouncer>(QStringLiteral("PickAnnouncer"));
+    const auto press = [announcer](Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
         QApplication::processEvents(); // what is queued for the screen reader, too
+        QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
     };
     press(Qt::Key_Tab); // to the group, at Австралия
     QCOMPARE(QApplication::focusWidget(), ui->option(0));
