@@ -23,6 +23,7 @@ class tst_ScreenReader : public FormFixture {
 
 private Q_SLOTS:
     void namesItsControlsForAssistiveTechnology();
+    void entriesAreFoundWhereTheyAreAndFocusedOnlyWithTheList();
     void assistiveToggleOfAnOptionPicksIt();
     void assistiveSelectionOfAnEntryPicksIt();
     void announcesEachReportAsASentence_data();
@@ -70,6 +71,31 @@ void tst_ScreenReader::namesItsControlsForAssistiveTechnology() {
         QCOMPARE(place.value(QStringLiteral("setsize")), QStringLiteral("19"));
     }
 #endif
+}
+
+// A screen reader's mouse review asks for the entry at a point of the screen, and trusts an
+// entry that says it has the focus.
+void tst_ScreenReader::entriesAreFoundWhereTheyAreAndFocusedOnlyWithTheList() {
+    activate();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui->snakeList());
+    for (const int row : {0, 3, 6}) {
+        QAccessibleInterface* entry = list->child(row);
+        const QPoint middle = entry->rect().center(); // on the screen
+        QCOMPARE(middle, ui->snakeList()->viewport()->mapToGlobal(
+                             ui->snakeList()->visualItemRect(ui->snakeList()->item(row)).center()));
+        QAccessibleInterface* found = list->childAt(middle.x(), middle.y());
+        QVERIFY(found != nullptr);
+        QCOMPARE(found->text(QAccessible::Name), entry->text(QAccessible::Name));
+    }
+    ui->clickEntry(2);
+    ui->option(0)->setFocus();
+    QVERIFY(QTest::qWaitFor([this] { return ui->option(0)->hasFocus(); }));
+    QVERIFY(!list->child(2)->state().focused);
+    QCOMPARE(list->focusChild(), nullptr);
+    ui->snakeList()->setFocus();
+    QVERIFY(QTest::qWaitFor([this] { return ui->snakeList()->hasFocus(); }));
+    QVERIFY(list->child(2)->state().focused);
+    QVERIFY(!list->child(3)->state().focused);
 }
 
 void tst_ScreenReader::assistiveToggleOfAnOptionPicksIt() {
