@@ -373,8 +373,11 @@ void tst_Picks::theSecondPressOfADoubleClickPicksToo() {
     }
     const int under = list->indexAt(at).row();
     QCOMPARE(under, row); // the list has not moved
-    // As Qt delivers the second press of a double-click: a double-click event alone.
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // As Qt delivers the second press of a double-click: a double-click event alone, where
+    // QTest::mouseDClick would send a press and a release before it.
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &second);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(ui->selectedRow(), under);
     expectAgreement(ContinentOfRow(under));
