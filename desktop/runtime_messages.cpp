@@ -33,7 +33,7 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
     if (IsAnUnknownScreenReaderSubscription(context, text) || IsQtsSwitchToUtf8(text)) {
         return;
     }
-    EndIfTheDisplayConnectionBroke(passOn, type, context, text);
+    EndIfTheDisplayConnectionBroke(text);
     PassOnPrintably(passOn, type, context, text);
 }
 
@@ -44,17 +44,15 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
 // a thread that comes second waits for ever: Qt's own end is _exit(1) in 6.4 and _exit(-1) in
 // 6.8, and a lost display is status 1 on every release. Where Xlib finds the X11 connection
 // broken, Qt's word comes first and Xlib's own two lines after it, before exit(1).
-void EndIfTheDisplayConnectionBroke(QtMessageHandler say, QtMsgType type,
-                                    const QMessageLogContext& context, const QString& text) {
+void EndIfTheDisplayConnectionBroke(const QString& text) {
     if (!text.startsWith(u"The Wayland connection ") &&
         !text.startsWith(u"The X11 connection broke")) {
         return;
     }
     static std::mutex saying;
     const std::lock_guard lock(saying);
-    say(type, context, text);
-    std::fflush(stderr);
-    std::quick_exit(1);
+    // Qt's words, as the program's line.
+    EndWithOneLine(text.toStdString());
 }
 
 void EndIfAThreadCouldNotStart(const QString& text) {

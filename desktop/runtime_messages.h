@@ -12,11 +12,10 @@ namespace velkora {
 void EndIfAThreadCouldNotStart(const QString& text);
 
 // Where Qt says that the Wayland or the X11 connection broke, which it says just before it
-// ends the process itself, whether the program is starting or running: says it once through
-// `say` and ends with status 1, however many of Qt's threads report it, and before Xlib adds
-// lines of its own. Returns only for other texts.
-void EndIfTheDisplayConnectionBroke(QtMessageHandler say, QtMsgType type,
-                                    const QMessageLogContext& context, const QString& text);
+// ends the process itself, whether the program is starting or running: says Qt's words once
+// as the program's own line and ends with status 1, however many of Qt's threads report it,
+// and before Xlib adds lines of its own. Returns only for other texts.
+void EndIfTheDisplayConnectionBroke(const QString& text);
 
 // Passes Qt's messages on to `next` while the program runs, but for what the program must
 // act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the

@@ -3,6 +3,8 @@
 #include "desktop/one_line.h"
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +45,50 @@ void KeepIfProtocolError(std::string_view line) {
     protocolErrorKept.store(true, std::memory_order_release);
 }
 
+// Qt 6.4 goes on making its window after the compositor has ended the connection with a
+// protocol error, and crashes on the compositor object it never got (wl_proxy_get_version
+// in create_surface). Once that error has been read, such a crash is the end the error meant:
+// the line a failed start gives, made in advance but for the error, and status 1.
+std::string refusalLine;
+using SignalAction = struct sigaction; // sigaction is both a struct and a function
+SignalAction beforeRefusalWatch{};
+
+void OnCrashAfterRefusal(int) {
+    if (!protocolErrorKept.load(std::memory_order_acquire)) {
+        // Not this crash: returning crashes again, into the handler that was there before.
+        sigaction(SIGSEGV, &beforeRefusalWatch, nullptr);
+        return;
+    }
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, refusalLine.data(), refusalLine.size());
+    written = write(STDERR_FILENO, protocolError, std::strlen(protocolError));
+    written = write(STDERR_FILENO, "\n", 1);
+    std::quick_exit(1);
+}
+
+// Where libwayland looks for the compositor.
+std::string CompositorSocket() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string display = name != nullptr && *name != '\0' ? name : "wayland-0";
+    if (display.front() == '/') {
+        return display;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr ? std::string(runtime) + '/' + display : std::string();
+}
+
+void EndCleanlyOnACrashAfterARefusal() {
+    const std::string socket = CompositorSocket();
+    refusalLine =
+        "velkora: " + Printable("cannot open a window: the Wayland compositor" +
+                                (socket.empty() ? std::string() : " at \"" + socket + '"') +
+                                " ended the connection: ");
+    SignalAction action{};
+    action.sa_handler = OnCrashAfterRefusal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, &beforeRefusalWatch);
+}
+
 } // namespace
 
 void WaylandLineAsOneLine(const char* format, va_list arguments) {
@@ -76,6 +122,7 @@ void KeepWaylandLinesPrintable() {
     if (auto* setHandler =
             reinterpret_cast<void (*)(LogHandler)>(dlsym(library, "wl_log_set_handler_client"))) {
         setHandler(WaylandLineAsOneLine);
+        EndCleanlyOnACrashAfterARefusal();
     }
 }
 

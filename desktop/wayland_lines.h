@@ -12,7 +12,10 @@ void WaylandLineAsOneLine(const char* format, va_list arguments);
 // libwayland writes lines of its own on standard error (a compositor's protocol error, with
 // the compositor's own text), control bytes and all. In a Wayland session it is loaded here,
 // once, for the program's life, with a handler that writes each of those as one line of
-// printable text; Qt's Wayland client then shares it. Before the application is built.
+// printable text; Qt's Wayland client then shares it. A crash after such a protocol error
+// (Qt 6.4 makes its window on the connection the compositor has ended) ends the program
+// with the line a failed start gives, and status 1; any other crash goes on to the handler
+// that was there before. Before the application is built.
 void KeepWaylandLinesPrintable();
 
 // The first protocol error libwayland wrote through that handler, as printed, if any: a

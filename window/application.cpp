@@ -47,7 +47,7 @@ QString Environment(const char* name) {
 // for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     // Qt ends the process right after it, and the held messages would never be said.
-    EndIfTheDisplayConnectionBroke(passOnAfterStart, type, context, text);
+    EndIfTheDisplayConnectionBroke(text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
         PassOnPrintably(passOnAfterStart, type, context, text);

@@ -183,7 +183,7 @@ private:
 };
 
 // The compositor may die under the window: the program ends, and Qt's word for it is said
-// once, though more than one of its threads notices.
+// once, as the program's line, though more than one of its threads notices.
 TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
     PrivateSession session;
     for (int run = 0; run < 30; ++run) {
@@ -196,7 +196,7 @@ TEST(ProgramWhoseCompositorDies, SaysSoOnceAndExitsWithOne) {
         own.Kill();
         EXPECT_EQ(program.WaitForExit(20s), 1);
         EXPECT_EQ(program.StandardError(),
-                  "The Wayland connection broke. Did the Wayland compositor die?\n")
+                  "velkora: The Wayland connection broke. Did the Wayland compositor die?\n")
             << "run " << run;
     }
 }
