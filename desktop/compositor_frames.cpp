@@ -86,22 +86,10 @@ const wl_callback_listener CallbackListener{Done};
 // The probe's own failures are no news where the program goes on through X11.
 void Silent(const char*, va_list) {}
 
-// The compositor's socket, where libwayland looks for it; empty where it would fail.
-std::string SocketPath() {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    const std::string name = display != nullptr && *display != '\0' ? display : "wayland-0";
-    if (name.front() == '/') {
-        return name;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime != nullptr && *runtime != '\0' ? std::string(runtime) + '/' + name
-                                                  : std::string();
-}
-
 // wl_display_connect would block in connect() for as long as a compositor that has stopped
 // accepting leaves its backlog full; a socket that never blocks is given up at the deadline.
 int ConnectBy(std::chrono::steady_clock::time_point deadline) {
-    const std::string path = SocketPath();
+    const std::string path = WaylandSocketPath();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path) {
@@ -208,6 +196,17 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
     const auto answer = Ask(w, deadline);
     w.setLogHandler(WaylandLineAsOneLine); // for Qt's connection, should the library stay loaded
     return answer;
+}
+
+std::string WaylandSocketPath() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const std::string name = display != nullptr && *display != '\0' ? display : "wayland-0";
+    if (name.front() == '/') {
+        return name;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && *runtime != '\0' ? std::string(runtime) + '/' + name
+                                                  : std::string();
 }
 
 } // namespace velkora

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace velkora {
 
@@ -12,5 +13,8 @@ namespace velkora {
 // connection included: libwayland-client missing, no compositor there, one that does not
 // accept or answer in time. Says nothing of its own failures.
 std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit);
+
+// The compositor's socket, where libwayland looks for it; empty where it would fail.
+std::string WaylandSocketPath();
 
 } // namespace velkora

@@ -1,5 +1,6 @@
 #include "desktop/wayland_lines.h"
 
+#include "desktop/compositor_frames.h"
 #include "desktop/one_line.h"
 
 #include <dlfcn.h>
@@ -65,19 +66,8 @@ void OnCrashAfterRefusal(int) {
     std::quick_exit(1);
 }
 
-// Where libwayland looks for the compositor.
-std::string CompositorSocket() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    const std::string display = name != nullptr && *name != '\0' ? name : "wayland-0";
-    if (display.front() == '/') {
-        return display;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime != nullptr ? std::string(runtime) + '/' + display : std::string();
-}
-
 void EndCleanlyOnACrashAfterARefusal() {
-    const std::string socket = CompositorSocket();
+    const std::string socket = WaylandSocketPath();
     refusalLine =
         "velkora: " + Printable("cannot open a window: the Wayland compositor" +
                                 (socket.empty() ? std::string() : " at \"" + socket + '"') +

@@ -105,6 +105,21 @@ protected:
         display.RequestClose(window);
         EXPECT_EQ(program.WaitForExit(20s), 0) << program.StandardError();
     }
+    // With these variables set the window opens at `size`, the program ends with 0 when it is
+    // closed, and it says exactly `said`.
+    void ExpectAWindowOfSize(const std::map<std::string, std::string>& variables,
+                             std::pair<int, int> size, const std::string& said) {
+        auto environment = Environment();
+        for (const auto& [variable, value] : variables) {
+            environment[variable] = value;
+        }
+        ChildProcess program(ProgramUnderTest(), {}, environment);
+        const auto window = display.WaitForWindow(Caption, 30s);
+        ASSERT_TRUE(window.has_value()) << program.StandardError();
+        EXPECT_EQ(display.Size(*window), size);
+        CloseAndExpectStatusZero(program, *window);
+        EXPECT_EQ(program.StandardError(), said);
+    }
     // The window opens, ends with status 0 when closed, and nothing is said on standard error.
     void ExpectAQuietWindow(ChildProcess& program) {
         const auto window = display.WaitForWindow(Caption, 30s);
@@ -571,16 +586,7 @@ class ProgramWithScaleSettings : public ProgramOnXServer,
 // Qt multiplies the scale settings: each in its range may together still make a window no
 // screen holds, or one of a few pixels. They are then dropped with one line.
 TEST_P(ProgramWithScaleSettings, OpensItsWindowAtAUsableSize) {
-    auto environment = Environment();
-    for (const auto& [variable, value] : GetParam().variables) {
-        environment[variable] = value;
-    }
-    ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    EXPECT_EQ(display.Size(*window), GetParam().size);
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), GetParam().error);
+    ExpectAWindowOfSize(GetParam().variables, GetParam().size, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -911,14 +917,8 @@ class ProgramWithAScaleSetting : public ProgramOnXServer,
 // A setting that no screen can use would leave no window at all, or a vast one; it is dropped
 // with a word, and the window opens as without it.
 TEST_P(ProgramWithAScaleSetting, OpensItsWindowAtAUsableSize) {
-    auto environment = Environment();
-    environment[GetParam().variable] = GetParam().value;
-    ChildProcess program(ProgramUnderTest(), {}, environment);
-    const auto window = display.WaitForWindow(Caption, 30s);
-    ASSERT_TRUE(window.has_value()) << program.StandardError();
-    EXPECT_EQ(display.Size(*window), GetParam().size);
-    CloseAndExpectStatusZero(program, *window);
-    EXPECT_EQ(program.StandardError(), GetParam().error);
+    ExpectAWindowOfSize({{GetParam().variable, GetParam().value}}, GetParam().size,
+                        GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
