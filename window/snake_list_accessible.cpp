@@ -19,43 +19,39 @@ QVariant Attributes(std::initializer_list<std::pair<QString, int>> values) {
 }
 #endif
 
-class SnakeEntryAccessible final : public QAccessibleInterface,
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-                                   public QAccessibleAttributesInterface,
+using EntryAttributes = QAccessibleAttributesInterface;
+template <typename Entry> void* AttributesOf(Entry* entry, QAccessible::InterfaceType type) {
+    return type == QAccessible::AttributesInterface
+               ? static_cast<QAccessibleAttributesInterface*>(entry)
+               : nullptr;
+}
+#else
+class EntryAttributes {}; // Qt 6.4 has no attributes interface
+template <typename Entry> void* AttributesOf(Entry*, QAccessible::InterfaceType) {
+    return nullptr;
+}
 #endif
+
+class SnakeEntryAccessible final : public QAccessibleInterface,
+                                   public EntryAttributes,
                                    public QAccessibleActionInterface {
 public:
     SnakeEntryAccessible(SnakeList* list, int row)
         : list_(list)
         , row_(row) {}
 
-    bool isValid() const override {
-        return list_ && row_ < list_->count();
-    }
-    QObject* object() const override {
-        return nullptr;
-    }
-    QWindow* window() const override {
-        return list_ ? list_->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        return nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override {
-        return nullptr;
-    }
+    bool isValid() const override { return list_ && row_ < list_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(list_.data());
     }
-    QAccessibleInterface* child(int) const override {
-        return nullptr;
-    }
-    int childCount() const override {
-        return 0;
-    }
-    int indexOfChild(const QAccessibleInterface*) const override {
-        return -1;
-    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return isValid() && (t == QAccessible::Name) ? list_->item(row_)->text() : QString();
     }
@@ -67,9 +63,7 @@ public:
         const QRect inView = list_->visualItemRect(list_->item(row_));
         return {list_->viewport()->mapToGlobal(inView.topLeft()), inView.size()};
     }
-    QAccessible::Role role() const override {
-        return QAccessible::ListItem;
-    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override {
         QAccessible::State state;
         if (!isValid()) {
@@ -90,20 +84,11 @@ public:
         if (type == QAccessible::ActionInterface) {
             return static_cast<QAccessibleActionInterface*>(this);
         }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (type == QAccessible::AttributesInterface) {
-            return static_cast<QAccessibleAttributesInterface*>(this);
-        }
-#endif
-        return nullptr;
+        return AttributesOf(this, type);
     }
 
-    QStringList actionNames() const override {
-        return {toggleAction()};
-    }
-    QStringList keyBindingsForAction(const QString&) const override {
-        return {};
-    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
     // The pick cannot be cleared: toggling the picked entry leaves it picked.
     void doAction(const QString& name) override {
         if (name == toggleAction() && isValid()) {
@@ -111,7 +96,15 @@ public:
         }
     }
 
+    int row() const { return row_; }
+    const SnakeList* list() const { return list_.data(); }
+
+private:
+    QPointer<SnakeList> list_;
+    int row_;
+
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+public:
     QList<QAccessible::Attribute> attributeKeys() const override {
         return {QAccessible::Attribute::Custom};
     }
@@ -119,21 +112,11 @@ public:
         if (key != QAccessible::Attribute::Custom || !isValid()) {
             return {};
         }
-        return Attributes(
-            {{QStringLiteral("posinset"), row_ + 1}, {QStringLiteral("setsize"), list_->count()}});
+        return Attributes({{QStringLiteral("posinset"), row_ + 1},
+                           { QStringLiteral("setsize"),
+                             list_->count() }});
     }
 #endif
-
-    int row() const {
-        return row_;
-    }
-    const SnakeList* list() const {
-        return list_.data();
-    }
-
-private:
-    QPointer<SnakeList> list_;
-    int row_;
 };
 
 } // namespace
