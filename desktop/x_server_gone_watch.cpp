@@ -2,6 +2,7 @@
 
 #include "desktop/one_line.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -42,6 +43,17 @@ bool Reachable(bool abstract) {
     const bool reached = connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
     close(fd);
     return reached;
+}
+
+// Xlib's own end for a connection that breaks as it opens: two lines of its own and exit(1).
+using XlibIOErrorHandler = int (*)(void*);
+using SetXlibIOErrorHandler = XlibIOErrorHandler (*)(XlibIOErrorHandler);
+SetXlibIOErrorHandler setIOErrorHandler = nullptr;
+XlibIOErrorHandler beforeIOErrorHandler = nullptr;
+
+int OnXlibIOError(void*) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    std::quick_exit(1);
 }
 
 void OnCrash(int) {
@@ -94,12 +106,29 @@ XServerGoneWatch::XServerGoneWatch(const std::string& display) {
     action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     watching = sigaction(SIGSEGV, &action, &before) == 0;
+    // The library Qt's X11 platform opens the display with; loaded here a moment early.
+    if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL)) {
+        setIOErrorHandler =
+            reinterpret_cast<SetXlibIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+        if (setIOErrorHandler != nullptr) {
+            beforeIOErrorHandler = setIOErrorHandler(OnXlibIOError);
+        }
+    }
 }
 
 XServerGoneWatch::~XServerGoneWatch() {
     if (watching) {
         sigaction(SIGSEGV, &before, nullptr);
         watching = false;
+    }
+    // Qt sets a handler of its own once the display is open, and a broken connection is then
+    // Qt's to report: only the watch's own is undone.
+    if (setIOErrorHandler != nullptr) {
+        if (const XlibIOErrorHandler current = setIOErrorHandler(beforeIOErrorHandler);
+            current != OnXlibIOError) {
+            setIOErrorHandler(current);
+        }
+        setIOErrorHandler = nullptr;
     }
 }
 
