@@ -1,5 +1,7 @@
 #include "desktop/compositor_frames.h"
 
+#include "desktop/session_environment.h"
+
 #include "desktop/wayland_lines.h"
 
 #include <wayland-client-protocol.h>
@@ -21,18 +23,10 @@ namespace velkora {
 
 namespace {
 
-// libwayland-client is loaded only for this question, and only in a Wayland session: an X11
-// start pays nothing for it, and the program needs no Wayland library to run on X11.
+// The library's functions the question needs, found in the one copy the program loads.
 struct WaylandClient {
     explicit WaylandClient(void* library)
         : handle(library) {}
-    ~WaylandClient() {
-        if (handle != nullptr) {
-            dlclose(handle);
-        }
-    }
-    WaylandClient(const WaylandClient&) = delete;
-    WaylandClient& operator=(const WaylandClient&) = delete;
 
     template <typename T> bool find(T& symbol, const char* name) {
         symbol = reinterpret_cast<T>(dlsym(handle, name));
@@ -177,7 +171,7 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
         return std::nullopt;
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    WaylandClient w(dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL));
+    WaylandClient w(WaylandClientLibrary());
     if (w.handle == nullptr || !w.find(w.connectToFd, "wl_display_connect_to_fd") ||
         !w.find(w.setLogHandler, "wl_log_set_handler_client") ||
         !w.find(w.disconnect, "wl_display_disconnect") || !w.find(w.getFd, "wl_display_get_fd") ||
@@ -194,19 +188,8 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
     }
     w.setLogHandler(Silent);
     const auto answer = Ask(w, deadline);
-    w.setLogHandler(WaylandLineAsOneLine); // for Qt's connection, should the library stay loaded
+    w.setLogHandler(WaylandLineAsOneLine); // Qt's connection shares the library
     return answer;
-}
-
-std::string WaylandSocketPath() {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    const std::string name = display != nullptr && *display != '\0' ? display : "wayland-0";
-    if (name.front() == '/') {
-        return name;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime != nullptr && *runtime != '\0' ? std::string(runtime) + '/' + name
-                                                  : std::string();
 }
 
 } // namespace velkora

@@ -14,7 +14,4 @@ namespace velkora {
 // accept or answer in time. Says nothing of its own failures.
 std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit);
 
-// The compositor's socket, where libwayland looks for it; empty where it would fail.
-std::string WaylandSocketPath();
-
 } // namespace velkora

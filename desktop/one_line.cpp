@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,10 @@
 namespace velkora {
 
 namespace {
+
+// Lock-free, so a signal handler may read it.
+std::atomic<int> programsStandardError{STDERR_FILENO};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // write() may take less than all of it, or be interrupted; false with errno set on failure.
 bool WriteAll(int descriptor, std::string_view text) {
@@ -29,6 +34,14 @@ bool WriteAll(int descriptor, std::string_view text) {
 
 } // namespace
 
+int ProgramsStandardError() {
+    return programsStandardError.load();
+}
+
+void SayLinesOn(int descriptor) {
+    programsStandardError.store(descriptor);
+}
+
 std::string Printable(std::string_view text) {
     std::string shown(text);
     for (char& c : shown) {
@@ -40,11 +53,11 @@ std::string Printable(std::string_view text) {
 }
 
 bool SayOneLine(std::string_view text) {
-    return WriteAll(STDERR_FILENO, "velkora: " + Printable(text) + '\n');
+    return WriteAll(ProgramsStandardError(), "velkora: " + Printable(text) + '\n');
 }
 
 bool PassOnAsOneLine(std::string_view text) {
-    return WriteAll(STDERR_FILENO, Printable(text) + '\n');
+    return WriteAll(ProgramsStandardError(), Printable(text) + '\n');
 }
 
 void EndWithOneLine(std::string_view text) {

@@ -29,6 +29,11 @@ int PrintOrSayWhyNot(std::string_view text);
 // without the program's prefix.
 bool PassOnAsOneLine(std::string_view text);
 
+// Where the program's own lines go: standard error, also while descriptor 2 is held
+// (HeldStandardError) and after that. Safe to call in a signal handler.
+int ProgramsStandardError();
+void SayLinesOn(int descriptor);
+
 // The text as SayOneLine writes it, without the prefix and the line's end.
 std::string Printable(std::string_view text);
 

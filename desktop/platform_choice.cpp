@@ -2,6 +2,7 @@
 
 #include "desktop/command_line.h"
 #include "desktop/compositor_frames.h"
+#include "desktop/session_environment.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -22,12 +23,6 @@ bool WaylandPlatformInstalled() {
            QFileInfo::exists(platforms + QStringLiteral("libqwayland-generic.so"));
 }
 
-// A Wayland desktop, where Qt would take Wayland natively if left to itself.
-bool WaylandSession() {
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
-           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 // Qt 6.4 on Wayland draws its own title bar wherever the compositor offers no server-side
@@ -41,7 +36,7 @@ void PreferPlatformWithFrames(const CommandLine& commandLine) {
     if (commandLine.platformChosen || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         return;
     }
-    if (!WaylandSession()) {
+    if (!IsWaylandSession()) {
         return;
     }
     const bool xwayland = qEnvironmentVariableIsSet("DISPLAY");
@@ -67,7 +62,7 @@ bool QtTriesX11First(const CommandLine& commandLine) {
     }
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     if (chosen.isEmpty()) {
-        return !WaylandSession(); // Qt's default is X11
+        return !IsWaylandSession(); // Qt's default is X11
     }
     return chosen == "xcb" || chosen.startsWith("xcb;") || chosen.startsWith("xcb:");
 }

@@ -1,5 +1,7 @@
 #include "desktop/runtime_folder.h"
 
+#include "desktop/session_environment.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -93,32 +95,45 @@ bool Usable(const char* folder) {
            (status.st_mode & 07777) == 0700;
 }
 
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+// Made in TMPDIR, or in /tmp where TMPDIR has no room for it (missing, read-only, full).
+bool MakePrivateFolder(std::string& made) {
+    const std::string temporary = ProcessVariable("TMPDIR");
+    for (const std::string& place : {temporary, std::string("/tmp")}) {
+        // The process's number tells whose a folder is, should one ever be left (SIGKILL).
+        made = (place.empty() ? std::string("/tmp") : place) + "/velkora-runtime-" +
+               std::to_string(getpid()) + "-XXXXXX";
+        if (mkdtemp(made.data()) != nullptr) {
+            return true;
+        }
+    }
+    // Qt's own fallback then makes its folder in the temporary folder, and takes a TMPDIR that
+    // names no folder for the root, where it would make "/runtime-root".
+    std::error_code unreachable;
+    if (!temporary.empty() && !std::filesystem::is_directory(temporary, unreachable)) {
+        unsetenv("TMPDIR");
+    }
+    return false;
 }
 
 } // namespace
 
 void UsePrivateRuntimeFolderWhereNeeded() {
-    const std::string old = Variable("XDG_RUNTIME_DIR");
+    const std::string old = RuntimeFolder();
     if (Usable(old.empty() ? nullptr : old.c_str())) {
         return;
     }
-    const std::string temporary = Variable("TMPDIR");
-    std::string pattern = (temporary.empty() ? "/tmp" : temporary) + "/velkora-runtime-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return; // Qt's own fallback, then
+    std::string pattern;
+    if (!MakePrivateFolder(pattern)) {
+        return;
     }
     if (!old.empty()) {
-        const std::string wayland = Variable("WAYLAND_DISPLAY");
+        const std::string wayland = ProcessVariable("WAYLAND_DISPLAY");
         if (!wayland.empty() && wayland.front() != '/') {
             setenv("WAYLAND_DISPLAY", (old + '/' + wayland).c_str(), 1);
         }
-        std::error_code unreachable;
-        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr &&
-            std::filesystem::is_socket(old + "/bus", unreachable)) {
-            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + old + "/bus").c_str(), 1);
+        if (const std::string bus = UserBusSocketIn(old);
+            std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !bus.empty()) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
         }
     }
     if (pattern.size() >= sizeof privateFolder) {

@@ -28,9 +28,17 @@ bool IsQtsSwitchToUtf8(const QString& text) {
            text.contains(u"Qt depends on a UTF-8 locale, and has switched to");
 }
 
+// Qt's words on its own runtime folder, where the program could make no private one either
+// (no room in TMPDIR nor in /tmp): Qt then goes on without one, and the window with it.
+bool IsAboutQtsRuntimeFolder(const QString& text) {
+    return text.startsWith(u"QStandardPaths: ") &&
+           (text.contains(u"runtime directory") || text.contains(u"XDG_RUNTIME_DIR"));
+}
+
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     EndIfAThreadCouldNotStart(text);
-    if (IsAnUnknownScreenReaderSubscription(context, text) || IsQtsSwitchToUtf8(text)) {
+    if (IsAnUnknownScreenReaderSubscription(context, text) || IsQtsSwitchToUtf8(text) ||
+        IsAboutQtsRuntimeFolder(text)) {
         return;
     }
     EndIfTheDisplayConnectionBroke(text);

@@ -21,7 +21,8 @@ void EndIfTheDisplayConnectionBroke(const QString& text);
 // act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the
 // program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
 // word of a screen reader's subscriptions that its bridge does not know, which are no fault,
-// and Qt 6.8's note that it switched a locale that is not UTF-8 to C.UTF-8, which it mends.
+// Qt 6.8's note that it switched a locale that is not UTF-8 to C.UTF-8, which it mends,
+// and Qt's words on a runtime folder that nothing could make.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
 // Passes one of Qt's messages on to `next` as printable text, its control bytes shown as

@@ -1,6 +1,7 @@
 #include "desktop/startup_failure.h"
 
 #include "desktop/one_line.h"
+#include "desktop/session_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,17 +41,9 @@ QString Shown(const QString& name) {
     return QString::fromStdString(Printable(name.toStdString()));
 }
 
-// Where libwayland looks for the compositor, as it does.
 QString WaylandSocket(const std::function<QString(const char*)>& environment) {
-    QString name = environment("WAYLAND_DISPLAY");
-    if (name.isEmpty()) {
-        name = QStringLiteral("wayland-0");
-    }
-    if (name.startsWith(u'/')) {
-        return Shown(name);
-    }
-    const QString runtime = environment("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QString() : Shown(runtime + u'/' + name);
+    return Shown(QString::fromStdString(
+        WaylandSocketPath([&](const char* name) { return environment(name).toStdString(); })));
 }
 
 // The display each platform tried, as the line names it.
@@ -84,8 +77,15 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
     bool waylandUnreachable = false;
     QString waylandRefusal;
     bool waylandWithoutShell = false;
+    // An X server that refuses the connection says why in its setup reply (most often that
+    // the client brought no authorisation), which libxcb writes raw where Qt only says that
+    // it could not connect.
+    QString x11Refusal;
     for (const StartupMessage& message : messages) {
-        if (message.category == WaylandProtocolErrorCategory) {
+        if (message.category == StandardErrorCategory) {
+            x11Refusal += (x11Refusal.isEmpty() ? QString() : QStringLiteral(" ")) +
+                          message.text.simplified();
+        } else if (message.category == WaylandProtocolErrorCategory) {
             waylandRefusal = message.text.simplified();
         } else if (message.text.startsWith(u"Loading shell integration failed")) {
             waylandWithoutShell = true;
@@ -121,6 +121,20 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                 waylandRefusal.clear();
                 waylandWithoutShell = false;
                 waylandUnreachable = false;
+                continue;
+            }
+            if (platform == u"xcb" && x11Unreachable && !x11Refusal.isEmpty()) {
+                const QString authority = environment("XAUTHORITY");
+                clauses
+                    << QStringLiteral("the X11 display \"%1\" refused the connection: %2 "
+                                      "(%3)")
+                           .arg(Shown(x11Display.isEmpty() ? environment("DISPLAY") : x11Display),
+                                Shown(x11Refusal),
+                                authority.isEmpty()
+                                    ? QStringLiteral("XAUTHORITY is not set")
+                                    : QStringLiteral("XAUTHORITY is \"%1\"").arg(Shown(authority)));
+                x11Refusal.clear();
+                x11Unreachable = false;
                 continue;
             }
             QString tried;

@@ -18,6 +18,10 @@ struct StartupMessage {
 // which libwayland writes itself rather than through Qt.
 inline constexpr QStringView WaylandProtocolErrorCategory = u"libwayland.protocol-error";
 
+// The category of a line a library wrote on standard error itself while the platform started,
+// such as libxcb's copy of an X server's refusal.
+inline constexpr QStringView StandardErrorCategory = u"stderr";
+
 // The one line to print when Qt cannot start: what failed, for each platform Qt tried, from
 // the messages it printed on the way and its final fatal message. `environment` reads a
 // variable (empty when unset); `loadError` tells why an installed platform plugin did not

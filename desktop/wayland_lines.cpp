@@ -1,7 +1,7 @@
 #include "desktop/wayland_lines.h"
 
-#include "desktop/compositor_frames.h"
 #include "desktop/one_line.h"
+#include "desktop/session_environment.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -20,14 +20,6 @@ namespace velkora {
 namespace {
 
 using LogHandler = void (*)(const char*, va_list);
-
-bool InAWaylandSession() {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("WAYLAND_SOCKET") != nullptr ||
-           (session != nullptr && std::strcmp(session, "wayland") == 0) ||
-           (platform != nullptr && std::strstr(platform, "wayland") != nullptr);
-}
 
 // Written once, on whichever of Qt's threads libwayland speaks, and read as the start fails.
 char protocolError[1024];
@@ -60,9 +52,10 @@ void OnCrashAfterRefusal(int) {
         sigaction(SIGSEGV, &beforeRefusalWatch, nullptr);
         return;
     }
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, refusalLine.data(), refusalLine.size());
-    written = write(STDERR_FILENO, protocolError, std::strlen(protocolError));
-    written = write(STDERR_FILENO, "\n", 1);
+    [[maybe_unused]] ssize_t written =
+        write(ProgramsStandardError(), refusalLine.data(), refusalLine.size());
+    written = write(ProgramsStandardError(), protocolError, std::strlen(protocolError));
+    written = write(ProgramsStandardError(), "\n", 1);
     std::quick_exit(1);
 }
 
@@ -100,12 +93,17 @@ std::optional<std::string> WaylandProtocolError() {
     return std::string(protocolError);
 }
 
+void* WaylandClientLibrary() {
+    // Never closed: the log handler must outlive every use Qt makes of the library.
+    static void* const library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    return library;
+}
+
 void KeepWaylandLinesPrintable() {
-    if (!InAWaylandSession()) {
+    if (!MayConnectToWayland()) {
         return; // an X11 start loads nothing of Wayland
     }
-    // Never closed: the handler must outlive every use Qt makes of the library.
-    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    void* library = WaylandClientLibrary();
     if (library == nullptr) {
         return;
     }

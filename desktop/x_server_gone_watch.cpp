@@ -52,7 +52,8 @@ SetXlibIOErrorHandler setIOErrorHandler = nullptr;
 XlibIOErrorHandler beforeIOErrorHandler = nullptr;
 
 int OnXlibIOError(void*) {
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    [[maybe_unused]] const ssize_t written =
+        write(ProgramsStandardError(), line.data(), line.size());
     std::quick_exit(1);
 }
 
@@ -69,7 +70,8 @@ void OnCrash(int) {
         const timespec moment{0, 20'000'000};
         nanosleep(&moment, nullptr);
     }
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    [[maybe_unused]] const ssize_t written =
+        write(ProgramsStandardError(), line.data(), line.size());
     std::quick_exit(1); // its handlers are signal-safe: the private runtime folder's is
 }
 

@@ -33,6 +33,9 @@ StartupMessage Refused(const QString& reason) {
     return {velkora::WaylandProtocolErrorCategory.toString(),
             QStringLiteral("wl_display#1: error 1: ") + reason};
 }
+StartupMessage Written(const QString& text) {
+    return {velkora::StandardErrorCategory.toString(), text};
+}
 StartupMessage NoShell() {
     return {QStringLiteral("qt.qpa.wayland"), QStringLiteral("Loading shell integration failed.")};
 }
@@ -142,6 +145,19 @@ void tst_StartupFailure::saysWhatFailed_data() {
                           "\"/run/user/1000/wayland-0\" ended the connection: wl_display#1: "
                           "error 1: no; X11 display \":0\" could not be reached")
         << QString();
+    // libxcb wrote the X server's reason itself: a refusal, said as such, and then the next
+    // platform's own clause.
+    QTest::newRow("X11 display that refuses, then Wayland")
+        << Messages{Written(QStringLiteral("Authorization required, but no authorization "
+                                           "protocol specified")),
+                    NoX11(QStringLiteral(":0")), NotLoaded(QStringLiteral("xcb")), NoWayland(),
+                    NotLoaded(QStringLiteral("wayland"))}
+        << Fatal << QString()
+        << QStringLiteral("cannot open a window: the X11 display \":0\" refused the connection: "
+                          "Authorization required, but no authorization protocol specified "
+                          "(XAUTHORITY is not set); Wayland socket \"/run/user/1000/wayland-0\" "
+                          "could not be reached")
+        << QStringLiteral(":0");
     QTest::newRow("Wayland socket with a newline")
         << Messages{NoWayland(), NotLoaded(QStringLiteral("wayland"))} << Fatal
         << QStringLiteral("/tmp/a\nb")

@@ -569,6 +569,84 @@ INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutAUsableRuntimeFolder,
                                          RuntimeFolder::AnotherUsers),
                          RuntimeFolderName);
 
+enum class TemporaryRoom { TmpdirMissing, TmpdirAFile, NoneAnywhere };
+
+class ProgramWithoutRoomInTmpdir : public ProgramOnXServer,
+                                   public testing::WithParamInterface<TemporaryRoom> {};
+
+// The private runtime folders of the process in /tmp, which name it.
+std::vector<std::string> PrivateFoldersInTmp(pid_t program) {
+    std::vector<std::string> found;
+    const std::string prefix = "velkora-runtime-" + std::to_string(program) + '-';
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// Without a runtime folder and with no room in TMPDIR, the private folder goes to /tmp, and
+// with it when the program ends; where there is no room there either, the window opens all
+// the same. Never a word of Qt's on its runtime folder, and never a folder of Qt's outside
+// the temporary folder (at "/", where TMPDIR names no folder).
+TEST_P(ProgramWithoutRoomInTmpdir, OpensQuietlyAndLeavesNothingBehind) {
+    const TemporaryFolder place("velkora-tmp");
+    ASSERT_FALSE(place.Path().empty());
+    const std::string qtsFolder = "/runtime-" + std::string(getpwuid(geteuid())->pw_name);
+    const bool qtsFolderLeftBefore = std::filesystem::exists(qtsFolder);
+    auto environment = Environment();
+    environment.erase("XDG_RUNTIME_DIR");
+    environment["TMPDIR"] = place.Path() + "/missing";
+    std::string program = ProgramUnderTest();
+    std::vector<std::string> arguments;
+    switch (GetParam()) {
+    case TemporaryRoom::TmpdirMissing:
+        break;
+    case TemporaryRoom::TmpdirAFile:
+        environment["TMPDIR"] = place.Path() + "/a-file";
+        std::ofstream(environment["TMPDIR"]) << "not a folder\n";
+        break;
+    case TemporaryRoom::NoneAnywhere:
+        // /tmp read-only, for this program alone: a mount namespace of its own.
+        if (system("unshare --mount --map-root-user true 2>/dev/null") != 0 &&
+            system("unshare --mount true 2>/dev/null") != 0) {
+            GTEST_SKIP() << "no mount namespace to be had";
+        }
+        arguments = {"--mount",
+                     "--map-root-user",
+                     "sh",
+                     "-c",
+                     "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp && exec \"$0\"",
+                     ProgramUnderTest()};
+        if (system("unshare --mount --map-root-user true 2>/dev/null") != 0) {
+            arguments.erase(arguments.begin() + 1);
+        }
+        program = "unshare";
+        break;
+    }
+    ChildProcess running(program, arguments, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << running.StandardError();
+    EXPECT_EQ(PrivateFoldersInTmp(running.Pid()).size(),
+              GetParam() == TemporaryRoom::NoneAnywhere ? 0U : 1U);
+    CloseAndExpectStatusZero(running, *window);
+    EXPECT_EQ(running.StandardError(), "");
+    EXPECT_TRUE(qtsFolderLeftBefore || !std::filesystem::exists(qtsFolder));
+    EXPECT_FALSE(std::filesystem::exists(place.Path() + "/missing"));
+    EXPECT_TRUE(PrivateFoldersInTmp(running.Pid()).empty());
+}
+
+std::string TemporaryRoomName(const testing::TestParamInfo<TemporaryRoom>& row) {
+    constexpr std::array names{"TmpdirMissing", "TmpdirAFile", "NoneAnywhere"};
+    return names.at(static_cast<std::size_t>(row.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutRoomInTmpdir,
+                         testing::Values(TemporaryRoom::TmpdirMissing, TemporaryRoom::TmpdirAFile,
+                                         TemporaryRoom::NoneAnywhere),
+                         TemporaryRoomName);
+
 struct ScaleCombinationCase {
     const char* name;
     std::map<std::string, std::string> variables;
@@ -783,6 +861,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "qt6-qpa-plugins"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The fake X server of the tests, started with one of its options; its display's name once
+// it listens.
+class FakeXServer {
+public:
+    explicit FakeXServer(const std::string& how)
+        : named_(folder_.Path() + "/display")
+        , process_(VELKORA_FAKE_X_SERVER, {named_, how}, CurrentEnvironment()) {
+        if (WaitUntil([&] { return std::filesystem::exists(named_); }, 10s)) {
+            std::getline(std::ifstream(named_) >> std::ws, display_);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    TemporaryFolder folder_{"velkora-x-server"};
+    std::string named_;
+    ChildProcess process_;
+    std::string display_;
+};
+
 // An X server that goes away at a point of the program's start (x11/fake_x_server.cpp):
 // where Xlib connects, where Qt asks for its atoms (whose replies it reads unchecked), where
 // the window is made and where it is shown; or that stops reading as a hung one does.
@@ -796,13 +894,9 @@ class ProgramWhoseXServerGoes : public testing::TestWithParam<GoneXServerCase> {
 // One line that the X server or its connection went, or that its display could not be
 // reached, as the last word; status 1, never a crash, and no further lines of Xlib's own.
 TEST_P(ProgramWhoseXServerGoes, SaysSoInOneLineAndExitsWithOne) {
-    const TemporaryFolder folder("velkora-x-server");
-    ASSERT_FALSE(folder.Path().empty());
-    const std::string named = folder.Path() + "/display";
-    ChildProcess server(VELKORA_FAKE_X_SERVER, {named, GetParam().how}, CurrentEnvironment());
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(named); }, 10s));
-    std::string display;
-    std::getline(std::ifstream(named) >> std::ws, display);
+    const FakeXServer server(GetParam().how);
+    const std::string& display = server.Display();
+    ASSERT_FALSE(display.empty());
     PrivateSession session;
     auto environment = session.Environment();
     environment["DISPLAY"] = display;
@@ -834,6 +928,95 @@ INSTANTIATE_TEST_SUITE_P(Moments, ProgramWhoseXServerGoes,
                                          GoneXServerCase{"ThatStopsReadingAsTheWindowIsMade",
                                                          "--stop-reading-at=1"}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A display server that takes the connection and then says nothing, where Qt would wait
+// for ever: one line naming the server and its silence once it has been silent for twenty
+// seconds, status 1, and nothing else said.
+struct SilentServerCase {
+    const char* name;
+    bool wayland;
+    std::string how; // the fake server's option
+};
+
+class ProgramWhoseDisplayServerFallsSilent : public testing::TestWithParam<SilentServerCase> {};
+
+TEST_P(ProgramWhoseDisplayServerFallsSilent, SaysSoInOneLineAndExitsWithOne) {
+    PrivateSession session;
+    auto environment = session.Environment();
+    std::optional<FakeXServer> xServer;
+    std::optional<FakeCompositor> compositor;
+    std::string server;
+    if (GetParam().wayland) {
+        compositor.emplace(std::vector<std::string>{"--globals", EveryGlobal, GetParam().how});
+        ASSERT_TRUE(compositor->Listening());
+        environment["XDG_SESSION_TYPE"] = "wayland";
+        environment["WAYLAND_DISPLAY"] = compositor->Socket();
+        server = "the Wayland compositor at \"" + compositor->Socket() + '"';
+    } else {
+        xServer.emplace(GetParam().how);
+        ASSERT_FALSE(xServer->Display().empty());
+        environment["DISPLAY"] = xServer->Display();
+        server = "the X11 display \"" + xServer->Display() + '"';
+    }
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(90s), 1);
+    EXPECT_EQ(program.StandardError(),
+              "velkora: cannot open a window: " + server + " answered nothing for 20 seconds\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ProgramWhoseDisplayServerFallsSilent,
+    testing::Values(SilentServerCase{"XServerInItsSetup", false, "--fall-silent-at=0"},
+                    SilentServerCase{"CompositorOnQtsConnection", true, "--then-silent"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// An X server that refuses the program, as one that wants an authorisation the program did
+// not bring (started through sudo, with XAUTHORITY elsewhere): the server's reason, printable,
+// and the authority file the program used, in one line; status 1.
+struct RefusingXServerCase {
+    const char* name;
+    std::string reason;
+    std::optional<std::string> authority;
+    std::string said; // after the display's name
+};
+
+class ProgramWhoseXServerRefusesIt : public testing::TestWithParam<RefusingXServerCase> {};
+
+TEST_P(ProgramWhoseXServerRefusesIt, SaysWhyAndNamesXAuthority) {
+    const FakeXServer server("--refuse=" + GetParam().reason);
+    ASSERT_FALSE(server.Display().empty());
+    PrivateSession session;
+    auto environment = session.Environment();
+    environment["DISPLAY"] = server.Display();
+    environment.erase("XAUTHORITY");
+    if (GetParam().authority) {
+        environment["XAUTHORITY"] = *GetParam().authority;
+    }
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    EXPECT_EQ(program.StandardError(), "velkora: cannot open a window: the X11 display \"" +
+                                           server.Display() +
+                                           "\" refused the connection: " + GetParam().said + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ProgramWhoseXServerRefusesIt,
+    testing::Values(
+        RefusingXServerCase{"WithoutAnAuthorityFile",
+                            "Authorization required, but no authorization protocol specified\n",
+                            std::nullopt,
+                            "Authorization required, but no authorization protocol specified "
+                            "(XAUTHORITY is not set)"},
+        RefusingXServerCase{"WithAnotherUsersAuthorityFile", "Invalid MIT-MAGIC-COOKIE-1 key",
+                            "/home/teacher/.Xauthority",
+                            "Invalid MIT-MAGIC-COOKIE-1 key (XAUTHORITY is "
+                            "\"/home/teacher/.Xauthority\")"},
+        // The reason is the server's own text: it may neither split the line nor reach the
+        // terminal's escape sequences.
+        RefusingXServerCase{"WithControlBytesInItsReason", "no\x1b[7m\nvelkora: forged line",
+                            "/run/x\x1b[7m",
+                            "no?[7m velkora: forged line (XAUTHORITY is \"/run/x?[7m\")"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct CommandLineCase {
     const char* name;

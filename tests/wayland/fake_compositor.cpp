@@ -4,10 +4,11 @@
 // probe's) and closes every later one at once, as a compositor that goes away; with
 // --then-error=TEXT it first tells each of those a protocol error of that text, as
 // libwayland's server does before it drops the client; with --then-error-held=TEXT it tells
-// them the error and keeps the connection open, so that the client surely reads it. Creates
+// them the error and keeps the connection open, so that the client surely reads it; with
+// --then-silent it takes those connections and never answers, as a hung compositor. Creates
 // SOCKET.ready once it is listening.
 // Usage: velkora_fake_compositor SOCKET --globals NAME,NAME,... [--then-close | --then-error=TEXT
-//        | --then-error-held=TEXT] | --never-accept
+//        | --then-error-held=TEXT | --then-silent] | --never-accept
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -100,13 +101,16 @@ bool Answer(int fd, const std::vector<std::string>& globals) {
 
 int main(int argc, char* argv[]) {
     if (argc < 3 || argc > 5) {
-        std::fprintf(stderr,
-                     "usage: %s SOCKET --globals A,B,... [--then-close | --then-error[-held]=TEXT] "
-                     "| --never-accept\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s SOCKET --globals A,B,... [--then-close | --then-error[-held]=TEXT | "
+            "--then-silent] "
+            "| --never-accept\n",
+            argv[0]);
         return 2;
     }
     const bool thenClose = argc == 5 && std::strcmp(argv[4], "--then-close") == 0;
+    const bool thenSilent = argc == 5 && std::strcmp(argv[4], "--then-silent") == 0;
     // --then-error=TEXT: later connections get a protocol error with that text.
     const std::string_view last = argc == 5 ? argv[4] : "";
     const bool errorHeld = last.starts_with("--then-error-held=");
@@ -168,7 +172,7 @@ int main(int argc, char* argv[]) {
         if ((watched[0].revents & POLLIN) != 0) {
             const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
             static int accepted = 0;
-            if (client >= 0 && (thenClose || !thenError.empty()) && ++accepted > 1) {
+            if (client >= 0 && (thenClose || thenSilent || !thenError.empty()) && ++accepted > 1) {
                 if (!thenError.empty()) {
                     Event(DisplayId, DisplayError)
                         .Uint(DisplayId)
@@ -176,7 +180,7 @@ int main(int argc, char* argv[]) {
                         .String(thenError)
                         .SendTo(client);
                 }
-                if (errorHeld) {
+                if (errorHeld || thenSilent) {
                     held.push_back(client);
                 } else {
                     close(client);

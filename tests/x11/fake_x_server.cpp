@@ -10,12 +10,17 @@
 // With --stop-reading-at=OPCODE it stops reading there, and goes a moment later: the client's
 // next write finds a broken pipe before its next read finds the connection closed, as may
 // happen when a server is killed.
+// With --fall-silent-at=OPCODE it answers nothing from there on and keeps the connection open,
+// as a hung server does; at 0 it sends only the beginning of its setup, whose length it never
+// fills. With --refuse=REASON it refuses every connection in its setup reply, with that reason.
 // Usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | --stop-reading-at=OPCODE
+//        | --fall-silent-at=OPCODE | --refuse=REASON
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -111,9 +116,19 @@ bool ExpectsAReply(std::uint8_t opcode) {
     return false;
 }
 
+// A setup reply that refuses, with the reason.
+Message Refusal(const std::string& reason) {
+    Message refusal;
+    refusal.U8(0).U8(static_cast<std::uint8_t>(reason.size())).U16(11).U16(0);
+    refusal.U16(static_cast<std::uint16_t>((reason.size() + 3) / 4)).Text(reason);
+    return refusal;
+}
+
+enum class Way { Close, StopReading, FallSilent, Refuse };
+
 // Whether the server goes: where the client has gone first (a probe of the socket), it
 // waits for the next.
-bool Serve(int client, int closeAt) {
+bool Serve(int client, int closeAt, Way way, const std::string& reason) {
     std::array<std::uint8_t, 12> hello{};
     if (!ReadExactly(client, hello.data(), hello.size()) || hello[0] != 'l') {
         return false;
@@ -123,6 +138,15 @@ bool Serve(int client, int closeAt) {
     std::vector<std::uint8_t> authorisation((name + 3) / 4 * 4 + (data + 3) / 4 * 4);
     if (!ReadExactly(client, authorisation.data(), authorisation.size())) {
         return false;
+    }
+    if (way == Way::Refuse) {
+        Refusal(reason).SendTo(client);
+        return false;
+    }
+    if (way == Way::FallSilent && closeAt == 0) {
+        // Success and the setup's length in words, and nothing of the setup itself.
+        Message().U8(1).U8(0).U16(11).U16(0).U16(40).SendTo(client);
+        return true;
     }
     Setup().SendTo(client);
     if (closeAt == 0) {
@@ -150,18 +174,23 @@ bool Serve(int client, int closeAt) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string closeFlag = "--close-at=";
-    const std::string stopFlag = "--stop-reading-at=";
-    const bool closes =
-        argc == 3 && std::strncmp(argv[2], closeFlag.c_str(), closeFlag.size()) == 0;
-    const bool stops = argc == 3 && std::strncmp(argv[2], stopFlag.c_str(), stopFlag.size()) == 0;
-    if (!closes && !stops) {
+    const std::string option = argc == 3 ? argv[2] : "";
+    const std::array<std::pair<std::string, Way>, 4> ways{{{"--close-at=", Way::Close},
+                                                           {"--stop-reading-at=", Way::StopReading},
+                                                           {"--fall-silent-at=", Way::FallSilent},
+                                                           {"--refuse=", Way::Refuse}}};
+    const auto* chosen = std::find_if(
+        ways.begin(), ways.end(), [&](const auto& way) { return option.starts_with(way.first); });
+    if (chosen == ways.end()) {
         std::fputs("usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | "
-                   "--stop-reading-at=OPCODE\n",
+                   "--stop-reading-at=OPCODE | --fall-silent-at=OPCODE | --refuse=REASON\n",
                    stderr);
         return 2;
     }
-    const int closeAt = std::atoi(argv[2] + (closes ? closeFlag : stopFlag).size());
+    const Way way = chosen->second;
+    const std::string value = option.substr(chosen->first.size());
+    const int closeAt = way == Way::Refuse ? -1 : std::atoi(value.c_str());
+    const bool stops = way == Way::StopReading;
     const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int first = 1000 + static_cast<int>(getpid() % 30000);
     int display = first;
@@ -184,7 +213,12 @@ int main(int argc, char** argv) {
     std::rename((file + ".new").c_str(), file.c_str());
     for (;;) {
         const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0 && Serve(client, closeAt)) {
+        if (client >= 0 && Serve(client, closeAt, way, value)) {
+            if (way == Way::FallSilent) {
+                for (;;) {
+                    pause();
+                }
+            }
             if (stops) {
                 // The client's next write finds a broken pipe before it reads the end.
                 shutdown(client, SHUT_RD);

@@ -1,0 +1,108 @@
+#include "desktop/held_standard_error.h"
+
+#include "desktop/one_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <system_error>
+
+namespace velkora {
+
+HeldStandardError::HeldStandardError() {
+    std::array<int, 2> pipe{-1, -1};
+    if (pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    terminal_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    // The writing end blocks, as standard error does: a library that writes much waits for
+    // the reader rather than losing its words.
+    if (terminal_ < 0 || fcntl(pipe[1], F_SETFL, 0) != 0 || dup2(pipe[1], STDERR_FILENO) < 0) {
+        close(pipe[0]);
+        close(pipe[1]);
+        if (terminal_ >= 0) {
+            close(terminal_);
+        }
+        terminal_ = -1;
+        return;
+    }
+    close(pipe[1]);
+    reading_ = pipe[0];
+    SayLinesOn(terminal_);
+    try {
+        reader_ = std::thread([this] {
+            for (;;) {
+                pollfd readable{reading_, POLLIN, 0};
+                poll(&readable, 1, 50);
+                const std::lock_guard lock(mutex_);
+                ReadWhatIsThere();
+                if (ending_) {
+                    return;
+                }
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: the pipe would fill and block the writer. Nothing is held, then.
+        dup2(terminal_, STDERR_FILENO);
+        SayLinesOn(STDERR_FILENO);
+        close(terminal_);
+        close(reading_);
+        terminal_ = reading_ = -1;
+    }
+}
+
+HeldStandardError::~HeldStandardError() {
+    if (terminal_ < 0) {
+        return;
+    }
+    dup2(terminal_, STDERR_FILENO);
+    SayLinesOn(STDERR_FILENO);
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    reader_.join();
+    ReadWhatIsThere();
+    close(terminal_);
+    close(reading_);
+    for (const std::string& line : Lines()) {
+        PassOnAsOneLine(line);
+    }
+}
+
+void HeldStandardError::ReadWhatIsThere() {
+    std::array<char, 4096> buffer;
+    for (ssize_t got; (got = read(reading_, buffer.data(), buffer.size())) > 0;) {
+        held_.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
+std::vector<std::string> HeldStandardError::Lines() {
+    const std::lock_guard lock(mutex_);
+    if (reading_ >= 0) {
+        ReadWhatIsThere();
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < held_.size()) {
+        std::size_t end = held_.find('\n', start);
+        if (end == std::string::npos) {
+            end = held_.size();
+        }
+        // An X server's reason comes padded with NULs to whole words.
+        std::string line = held_.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\0' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    held_.clear();
+    return lines;
+}
+
+} // namespace velkora

@@ -1,0 +1,181 @@
+#include "desktop/startup_sequence.h"
+
+#include "desktop/command_line.h"
+#include "desktop/held_standard_error.h"
+#include "desktop/locale_settings.h"
+#include "desktop/one_line.h"
+#include "desktop/platform_choice.h"
+#include "desktop/resource_limits.h"
+#include "desktop/runtime_folder.h"
+#include "desktop/runtime_messages.h"
+#include "desktop/scale_settings.h"
+#include "desktop/session_environment.h"
+#include "desktop/silence_deadline.h"
+#include "desktop/startup_failure.h"
+#include "desktop/wayland_lines.h"
+#include "desktop/x_server_gone_watch.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QList>
+
+#include <csignal>
+#include <mutex>
+#include <optional>
+
+namespace velkora {
+
+namespace {
+
+// A round trip on the slowest link takes seconds at most, and a slow link answers each one:
+// twenty seconds without a word is a server that will not answer.
+constexpr std::chrono::seconds SilenceLimit{20};
+
+// The context's strings are literals of Qt's own, valid for the life of the process.
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+QList<HeldMessage>* heldMessages = nullptr;
+HeldStandardError* heldStandardError = nullptr;
+QtMessageHandler passOnAfterStart = nullptr;
+// Qt's threads may speak at once (its Wayland client has a thread of its own).
+std::mutex holding;
+
+QString Environment(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+// While the platform plugin starts, its messages are held back: if it fails they are read
+// for the one true reason, and if it starts they are passed on as they were.
+void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Qt ends the process right after it, and the held messages would never be said.
+    EndIfTheDisplayConnectionBroke(text);
+    const std::lock_guard lock(holding);
+    if (heldMessages == nullptr) { // a thread that spoke as the start ended
+        PassOnPrintably(passOnAfterStart, type, context, text);
+        return;
+    }
+    if (type == QtFatalMsg) {
+        QList<StartupMessage> messages;
+        // What libraries wrote themselves (libxcb an X server's refusal, libwayland a
+        // compositor's protocol error) comes before Qt gives up on its platform.
+        if (heldStandardError != nullptr) {
+            for (const std::string& line : heldStandardError->Lines()) {
+                messages.append({StandardErrorCategory.toString(), QString::fromStdString(line)});
+            }
+        }
+        if (const auto refusal = WaylandProtocolError()) {
+            messages.append(
+                {WaylandProtocolErrorCategory.toString(), QString::fromStdString(*refusal)});
+        }
+        for (const HeldMessage& held : *heldMessages) {
+            messages.append({QString::fromUtf8(held.category), held.text});
+        }
+        EndWithOneLine(DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError)
+                           .toStdString());
+    }
+    EndIfAThreadCouldNotStart(text);
+    heldMessages->append(
+        {type, context.file, context.line, context.function, context.category, text});
+}
+
+// libxcb writes to the X server's socket without MSG_NOSIGNAL, so an X server that goes away,
+// or stops reading, leaves the program to die of SIGPIPE, silently, before Qt can notice and
+// say that the connection broke. With SIGPIPE ignored the write fails instead, and Qt says so.
+// For the window's life only: the command line's answers end as a command's do.
+void LetBrokenPipesFailWrites() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Where no session bus is set and none sits at the user's runtime folder, D-Bus would start
+// one on the program's behalf (dbus-launch --autolaunch, which outlives it). Without a session
+// bus there is no screen reader to talk to either, so the program asks for none.
+void KeepFromAutolaunchingASessionBus() {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
+        !UserBusSocketIn(RuntimeFolder()).empty()) {
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+}
+
+// The server Qt connects to first, as the one line names it should it fall silent.
+std::string SilentServerLine(const CommandLine& commandLine) {
+    std::string server = "the display server";
+    if (QtTriesX11First(commandLine)) {
+        server = "the X11 display \"" + ProcessVariable("DISPLAY") + '"';
+    } else if (const std::string socket = WaylandSocketPath();
+               MayConnectToWayland() && !socket.empty()) {
+        server = "the Wayland compositor at \"" + socket + '"';
+    }
+    return "cannot open a window: " + server + " answered nothing for " +
+           std::to_string(SilenceLimit.count()) + " seconds";
+}
+
+// Where fontconfig finds no font at all, every letter is drawn as a box and nothing says why.
+// Qt lists its generic families even then; only what a font resolves to tells.
+void SayWhenNoFontIsFound() {
+    if (QFontInfo(QGuiApplication::font()).family().isEmpty()) {
+        SayOneLine("no fonts found, so every letter shows as a box; install Liberation Serif "
+                   "(on Debian: " VELKORA_FONT_PACKAGE ")");
+    }
+}
+
+} // namespace
+
+void StartOnTheDesktop(const CommandLine& commandLine,
+                       const std::function<void()>& buildApplication) {
+    // Before any library reads the locale (fontconfig quotes it raw).
+    IgnoreLocaleSettingsWithControlBytes();
+    if (const auto failure = MeetResourceLimits()) {
+        EndWithOneLine(*failure);
+    }
+    // Before anything reads XDG_RUNTIME_DIR, WAYLAND_DISPLAY or the bus's address, which it
+    // may set.
+    UsePrivateRuntimeFolderWhereNeeded();
+    LetBrokenPipesFailWrites();
+    // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
+    PreferPlatformWithFrames(commandLine);
+    KeepWaylandLinesPrintable();
+    IgnoreUnusableScaleSettings();
+    KeepFromAutolaunchingASessionBus();
+
+    // The platform's start: Qt's messages, what libraries write themselves, a server that
+    // goes and one that falls silent, each watched for as long as it lasts.
+    QList<HeldMessage> held;
+    heldMessages = &held;
+    passOnAfterStart = qInstallMessageHandler(HoldWhileStarting);
+    {
+        HeldStandardError heldWrites;
+        heldStandardError = &heldWrites;
+        std::optional<XServerGoneWatch> watch;
+        if (QtTriesX11First(commandLine)) {
+            watch.emplace(ProcessVariable("DISPLAY"));
+        }
+        {
+            const SilenceDeadline deadline(SilentServerLine(commandLine), SilenceLimit);
+            buildApplication();
+        }
+        const std::lock_guard lock(holding);
+        heldStandardError = nullptr;
+    }
+    WatchMessagesWhileRunning(passOnAfterStart);
+    {
+        const std::lock_guard lock(holding);
+        heldMessages = nullptr;
+    }
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file, message.line, message.function,
+                                         message.category);
+        qt_message_output(message.type, context, message.text);
+    }
+
+    SayWhenNoFontIsFound();
+}
+
+} // namespace velkora
