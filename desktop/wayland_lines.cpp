@@ -2,6 +2,7 @@
 
 #include "desktop/one_line.h"
 #include "desktop/session_environment.h"
+#include "desktop/signal_hand_on.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -46,10 +47,9 @@ std::string refusalLine;
 using SignalAction = struct sigaction; // sigaction is both a struct and a function
 SignalAction beforeRefusalWatch{};
 
-void OnCrashAfterRefusal(int) {
+void OnCrashAfterRefusal(int number, siginfo_t* info, void*) {
     if (!protocolErrorKept.load(std::memory_order_acquire)) {
-        // Not this crash: returning crashes again, into the handler that was there before.
-        sigaction(SIGSEGV, &beforeRefusalWatch, nullptr);
+        HandOnSignal(number, info, beforeRefusalWatch); // not this crash
         return;
     }
     [[maybe_unused]] ssize_t written =
@@ -66,8 +66,8 @@ void EndCleanlyOnACrashAfterARefusal() {
                                 (socket.empty() ? std::string() : " at \"" + socket + '"') +
                                 " ended the connection: ");
     SignalAction action{};
-    action.sa_handler = OnCrashAfterRefusal;
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    action.sa_sigaction = OnCrashAfterRefusal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_SIGINFO);
     sigemptyset(&action.sa_mask);
     sigaction(SIGSEGV, &action, &beforeRefusalWatch);
 }

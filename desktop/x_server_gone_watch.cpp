@@ -1,6 +1,7 @@
 #include "desktop/x_server_gone_watch.h"
 
 #include "desktop/one_line.h"
+#include "desktop/signal_hand_on.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -57,14 +58,14 @@ int OnXlibIOError(void*) {
     std::quick_exit(1);
 }
 
-void OnCrash(int) {
+void OnCrash(int number, siginfo_t* info, void*) {
     // A server that is being killed may close its connections before its listening socket:
     // it is given a moment to be gone.
     for (int look = 0; Reachable(true) || Reachable(false); ++look) {
         if (look == 5) {
-            // Not this crash: returning crashes again, into the handler that was there
-            // before the watch (the default's core, or a sanitizer's report).
-            sigaction(SIGSEGV, &before, nullptr);
+            // Not this crash: the handler that was there before the watch has it (the
+            // default's core, or a sanitizer's report).
+            HandOnSignal(number, info, before);
             return;
         }
         const timespec moment{0, 20'000'000};
@@ -104,8 +105,8 @@ XServerGoneWatch::XServerGoneWatch(const std::string& display) {
                      "\" went away as the program started") +
            '\n';
     SignalAction action{};
-    action.sa_handler = OnCrash;
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    action.sa_sigaction = OnCrash;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_SIGINFO);
     sigemptyset(&action.sa_mask);
     watching = sigaction(SIGSEGV, &action, &before) == 0;
     // The library Qt's X11 platform opens the display with; loaded here a moment early.

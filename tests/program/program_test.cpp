@@ -515,6 +515,23 @@ INSTANTIATE_TEST_SUITE_P(ProgramOnXServer, ProgramWhoseCompositorRefusesIt, test
                              return param.param ? "ConnectionHeld" : "ConnectionDropped";
                          });
 
+// A runtime folder open to all is replaced by a private one; a compositor that WAYLAND_DISPLAY
+// names within the old folder is still the one the program reaches.
+TEST_F(ProgramOnXServer, ReachesItsCompositorWhereItReplacesTheRuntimeFolder) {
+    const FakeCompositor compositor({"--globals", EveryGlobal, "--then-error-held=no windows"});
+    ASSERT_TRUE(compositor.Listening());
+    const std::filesystem::path socket = compositor.Socket();
+    std::filesystem::permissions(socket.parent_path(), std::filesystem::perms::all);
+    auto environment = InAWaylandSession(socket.filename(), false);
+    environment["XDG_RUNTIME_DIR"] = socket.parent_path();
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    // Its reason, as libwayland passes it on, or in the program's line.
+    const std::string said = program.StandardError();
+    EXPECT_NE(said.find("error 1: no windows"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be reached"), std::string::npos) << said;
+}
+
 enum class RuntimeFolder { Unset, Missing, AFile, OpenToAll, AnotherUsers };
 
 class ProgramWithoutAUsableRuntimeFolder : public ProgramOnXServer,
@@ -873,6 +890,8 @@ public:
         }
     }
     const std::string& Display() const { return display_; }
+    // Where a server that falls silent says it has.
+    std::string Silent() const { return named_ + ".silent"; }
 
 private:
     TemporaryFolder folder_{"velkora-x-server"};
@@ -922,12 +941,35 @@ TEST_P(ProgramWhoseXServerGoes, SaysSoInOneLineAndExitsWithOne) {
 INSTANTIATE_TEST_SUITE_P(Moments, ProgramWhoseXServerGoes,
                          testing::Values(GoneXServerCase{"AsXlibConnects", "--close-at=0"},
                                          GoneXServerCase{"AsQtAsksForItsAtoms", "--close-at=16"},
+                                         // Its listening socket a moment after the connection.
+                                         GoneXServerCase{"AsQtAsksForItsAtomsClosingItsSocketLast",
+                                                         "--close-slowly-at=16"},
                                          GoneXServerCase{"AsTheWindowIsMade", "--close-at=1"},
                                          GoneXServerCase{"AsTheWindowIsShown", "--close-at=8"},
                                          // Its next write finds a broken pipe.
                                          GoneXServerCase{"ThatStopsReadingAsTheWindowIsMade",
                                                          "--stop-reading-at=1"}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A crash as Qt connects to an X server that is still there is no server gone: it stays
+// the crash it is, for the handler that was there before (the default's, or a sanitizer's),
+// although the server listens on one of its two sockets only (the abstract one).
+TEST(ProgramWhoseStartCrashes, StaysACrashWhileItsXServerIsThere) {
+    const FakeXServer server("--fall-silent-at=0");
+    ASSERT_FALSE(server.Display().empty());
+    PrivateSession session;
+    auto environment = session.Environment();
+    environment["DISPLAY"] = server.Display();
+    // No core of it: the test's crash is its own.
+    ChildProcess program("prlimit", {"--core=0", ProgramUnderTest()}, environment);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(server.Silent()); }, 30s));
+    ASSERT_EQ(kill(program.Pid(), SIGSEGV), 0);
+    const auto status = program.WaitForExit(30s);
+    const std::string said = program.StandardError();
+    EXPECT_TRUE(status == 128 + SIGSEGV || said.find("Sanitizer") != std::string::npos)
+        << (status ? *status : -1) << ": " << said;
+    EXPECT_EQ(said.find("went away"), std::string::npos) << said;
+}
 
 // A display server that takes the connection and then says nothing, where Qt would wait
 // for ever: one line naming the server and its silence once it has been silent for twenty

@@ -365,6 +365,10 @@ void tst_Picks::theSecondPressOfADoubleClickPicksToo() {
     QListWidget* list = ui->snakeList();
     const int row = 4; // Златна змия, in view, whose neighbours are of another continent
     QVERIFY(ui->entryFullyVisible(row));
+    // Away from the screen's corner, where a platform lets it be placed, so that a press made
+    // at the screen's position would find another entry or none.
+    list->window()->move(list->window()->pos() + QPoint(160, 240));
+    QCoreApplication::processEvents();
     const QPoint at = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(ui->selectedRow(), row);
@@ -378,6 +382,7 @@ void tst_Picks::theSecondPressOfADoubleClickPicksToo() {
     QMouseEvent second(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at),
                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &second);
+    QCOMPARE(ui->selectedRow(), under); // on the press, as a single click picks
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(ui->selectedRow(), under);
     expectAgreement(ContinentOfRow(under));

@@ -10,11 +10,13 @@
 // With --stop-reading-at=OPCODE it stops reading there, and goes a moment later: the client's
 // next write finds a broken pipe before its next read finds the connection closed, as may
 // happen when a server is killed.
-// With --fall-silent-at=OPCODE it answers nothing from there on and keeps the connection open,
-// as a hung server does; at 0 it sends only the beginning of its setup, whose length it never
-// fills. With --refuse=REASON it refuses every connection in its setup reply, with that reason.
-// Usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | --stop-reading-at=OPCODE
-//        | --fall-silent-at=OPCODE | --refuse=REASON
+// With --close-slowly-at=OPCODE it closes the connection first and its listening socket 40 ms
+// later, as a server being killed may. With --fall-silent-at=OPCODE it answers nothing from
+// there on and keeps the connection open, as a hung server does, and creates DISPLAY_FILE.silent;
+// at 0 it sends only the beginning of its setup, whose length it never fills. With
+// --refuse=REASON it refuses every connection in its setup reply, with that reason.
+// Usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | --close-slowly-at=OPCODE
+//        | --stop-reading-at=OPCODE | --fall-silent-at=OPCODE | --refuse=REASON
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -124,7 +126,7 @@ Message Refusal(const std::string& reason) {
     return refusal;
 }
 
-enum class Way { Close, StopReading, FallSilent, Refuse };
+enum class Way { Close, CloseSlowly, StopReading, FallSilent, Refuse };
 
 // Whether the server goes: where the client has gone first (a probe of the socket), it
 // waits for the next.
@@ -175,16 +177,19 @@ bool Serve(int client, int closeAt, Way way, const std::string& reason) {
 
 int main(int argc, char** argv) {
     const std::string option = argc == 3 ? argv[2] : "";
-    const std::array<std::pair<std::string, Way>, 4> ways{{{"--close-at=", Way::Close},
+    const std::array<std::pair<std::string, Way>, 5> ways{{{"--close-at=", Way::Close},
+                                                           {"--close-slowly-at=", Way::CloseSlowly},
                                                            {"--stop-reading-at=", Way::StopReading},
                                                            {"--fall-silent-at=", Way::FallSilent},
                                                            {"--refuse=", Way::Refuse}}};
     const auto* chosen = std::find_if(
         ways.begin(), ways.end(), [&](const auto& way) { return option.starts_with(way.first); });
     if (chosen == ways.end()) {
-        std::fputs("usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | "
-                   "--stop-reading-at=OPCODE | --fall-silent-at=OPCODE | --refuse=REASON\n",
-                   stderr);
+        std::fputs(
+            "usage: velkora_fake_x_server DISPLAY_FILE --close-at=OPCODE | "
+            "--close-slowly-at=OPCODE | --stop-reading-at=OPCODE | --fall-silent-at=OPCODE | "
+            "--refuse=REASON\n",
+            stderr);
         return 2;
     }
     const Way way = chosen->second;
@@ -215,6 +220,7 @@ int main(int argc, char** argv) {
         const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0 && Serve(client, closeAt, way, value)) {
             if (way == Way::FallSilent) {
+                std::ofstream(file + ".silent") << "silent\n";
                 for (;;) {
                     pause();
                 }
@@ -223,6 +229,12 @@ int main(int argc, char** argv) {
                 // The client's next write finds a broken pipe before it reads the end.
                 shutdown(client, SHUT_RD);
                 usleep(300'000);
+            }
+            if (way == Way::CloseSlowly) {
+                close(client);
+                usleep(40'000);
+                close(listening);
+                return 0;
             }
             // Gone before the client learns it, as a server that is killed is.
             close(listening);
