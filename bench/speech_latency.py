@@ -15,8 +15,9 @@ Prints, per key, the median ms to the first words and (for the program) to its a
 and the ratio of first words to the reference window's. The reference may also be another
 build of the program, an earlier commit's say, to compare the two in one run.
 
-Each key comes once Orca has sent nothing for VELKORA_BENCH_PAUSE seconds (1 by default),
-when it may still be reading the last report aloud, as a pupil would go on; 7 lets it finish.
+Each key comes once Orca has sent nothing for a pause: 1.5 s, when it may still be reading the
+last report aloud, as a pupil goes on, and 7 s, which lets it finish. The run measures both
+paces, each with its own table; VELKORA_BENCH_PAUSE=1.5 (or any list, "1.5,7") chooses.
 With VELKORA_BENCH_VERBOSE=1 it also prints what was said. With VELKORA_BENCH_BUS=1 it counts,
 per key, the AT-SPI events each window sent and the calls Orca made back to it before the
 first words (dbus-monitor on the AT-SPI bus, which slows the bus a little: the times of such
@@ -209,9 +210,12 @@ class BusCount:
         return sent, asked
 
 
-def settle(proxy, since, quiet=None, limit=None):
+def paces():
+    return [float(p) for p in os.environ.get("VELKORA_BENCH_PAUSE", "1.5,7").split(",")]
+
+
+def settle(proxy, since, quiet, limit=None):
     """Waits until Orca has said something and then been quiet for a while."""
-    quiet = quiet or float(os.environ.get("VELKORA_BENCH_PAUSE", "1"))
     limit = limit or quiet + 5
     start = time.monotonic()
     while time.monotonic() - start < limit:
@@ -221,20 +225,20 @@ def settle(proxy, since, quiet=None, limit=None):
         time.sleep(0.05)
 
 
-def run_window(session, program, caption, bus=None):
+def run_window(session, program, caption, pace, bus=None):
     window = session.start(program)
     wait_for(lambda: subprocess.run(["xdotool", "search", "--name", caption], env=session.env,
                                     stdout=subprocess.DEVNULL).returncode == 0, "the window")
     subprocess.run(["xdotool", "search", "--sync", "--name", caption, "windowactivate",
                     "--sync"], env=session.env, check=True, stdout=subprocess.DEVNULL)
-    settle(session.proxy, time.monotonic() - 5)
+    settle(session.proxy, time.monotonic() - 5, pace)
     results = {}
     bus_name = bus.name_of(window.pid) if bus else None
     for keys, name, measured in STEPS:
         moment = time.monotonic()
         wall = time.time()
         subprocess.run(["xdotool", "key", keys], env=session.env, check=True)
-        settle(session.proxy, moment)
+        settle(session.proxy, moment, pace)
         if bus_name:
             said = [t for t, text in session.proxy.since(moment)
                     if text.strip().lower() != keys.lower()]
@@ -268,20 +272,27 @@ def run_window(session, program, caption, bus=None):
 
 def main(program, reference, rounds):
     session = QuietSession()
-    times = {"program": {}, "reference": {}}
+    times = {pace: {"program": {}, "reference": {}} for pace in paces()}
     try:
         session.start_desktop()
         session.start_orca()
         bus = BusCount(session) if os.environ.get("VELKORA_BENCH_BUS") else None
         for _ in range(rounds):
-            for who, path in (("program", program), ("reference", reference)):
-                # Another build of the program may stand as the reference, to compare two.
-                caption = "Reference" if os.path.basename(path) == "velkora_speech_reference" \
-                    else "velkora.example.org"
-                for name, value in run_window(session, path, caption, bus).items():
-                    times[who].setdefault(name, []).append(value)
+            for pace in times:
+                for who, path in (("program", program), ("reference", reference)):
+                    # Another build of the program may stand as the reference, to compare two.
+                    caption = "Reference" if os.path.basename(path) == \
+                        "velkora_speech_reference" else "velkora.example.org"
+                    for name, value in run_window(session, path, caption, pace, bus).items():
+                        times[pace][who].setdefault(name, []).append(value)
     finally:
         session.stop()
+    for pace, measured_times in times.items():
+        print("\nkeys %.1f s after Orca's last words, %d rounds" % (pace, rounds))
+        report(measured_times)
+
+
+def report(times):
     print("%-34s %10s %12s %10s %12s %6s" % ("key", "program", "announcement", "reference",
                                              "announcement", "ratio"))
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Start-up on weston: spawn to the window's first frame, natively and through weston's
-XWayland, interleaved run by run, as weston sees it: the moment the toplevel is among its
-mapped views, polled every 2 ms through the tests' weston module.
+"""Start-up on weston or sway: spawn to the window's first frame, natively and through the
+compositor's XWayland, interleaved run by run, as the compositor sees it: on weston the moment
+the toplevel is among its mapped views, polled every 2 ms through the tests' weston module; on
+sway the moment its tree shows the window visible (swaymsg, polled as often as it answers).
 
 Run it under tests/wayland/with-weston --xwayland, with VELKORA_WESTON_PROBE_MODULE naming the
 built module by its full path (build/<preset>/tests/program/velkora_weston_probe.so):
@@ -9,11 +10,16 @@ built module by its full path (build/<preset>/tests/program/velkora_weston_probe
     VELKORA_WESTON_PROBE_MODULE=$PWD/build/release/tests/program/velkora_weston_probe.so \\
         tests/wayland/with-weston --xwayland bench/wayland_startup.py build/release/window/velkora
 
-Prints, per way, the median and the range in ms, and the ratio to XWayland. A second argument
-names the caption to wait for, for another program than velkora (bench/bare_window's is
-"Bare window  Велкора").
+or under tests/wayland/with-sway, which needs nothing more:
+
+    tests/wayland/with-sway bench/wayland_startup.py build/release/window/velkora
+
+Prints, per way, the median and the range in ms, and the ratio to the program's own choice on
+that compositor (XWayland on weston, native on sway). A second argument names the caption to
+wait for, for another program than velkora (bench/bare_window's is "Bare window  Велкора").
 """
 
+import json
 import os
 import re
 import statistics
@@ -28,6 +34,27 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 with open(os.path.join(ROOT, "tests", "support", "expected_caption.h"), encoding="utf-8") as header:
     CAPTION = re.search(r'ExpectedCaption = "([^"]*)"', header.read()).group(1)
 ROUNDS = int(os.environ.get("VELKORA_BENCH_ROUNDS", "15"))
+
+
+def visible_on_sway():
+    """Whether sway's tree holds the window, shown."""
+    tree = subprocess.run(["swaymsg", "-r", "-t", "get_tree"], capture_output=True, text=True)
+    if tree.returncode != 0:
+        return False
+    nodes = [json.loads(tree.stdout)]
+    while nodes:
+        node = nodes.pop()
+        if node.get("name") == CAPTION and node.get("visible"):
+            return True
+        nodes.extend(node.get("nodes", []) + node.get("floating_nodes", []))
+    return False
+
+
+def shown():
+    """Whether the compositor shows the window."""
+    if "SWAYSOCK" in os.environ:
+        return visible_on_sway()
+    return mapped(os.environ["VELKORA_WESTON_PROBE"])
 
 
 def mapped(probe):
@@ -51,7 +78,6 @@ def mapped(probe):
 
 
 def first_frame(program, variables):
-    probe = os.environ["VELKORA_WESTON_PROBE"]
     home = tempfile.mkdtemp(prefix="velkora-bench-")
     runtime = tempfile.mkdtemp(prefix="velkora-bench-run-")
     env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="wayland",
@@ -62,24 +88,32 @@ def first_frame(program, variables):
                              stderr=subprocess.DEVNULL)
     elapsed = None
     while time.monotonic() - start < 10:
-        if mapped(probe):
+        if shown():
             elapsed = (time.monotonic() - start) * 1000
             break
         time.sleep(POLL)
     child.terminate()
     child.wait()
-    while mapped(probe):  # gone before the next run
+    while shown():  # gone before the next run
         time.sleep(0.01)
     return elapsed
 
 
 def main(program):
-    ways = {
-        "XWayland (the choice on weston)": {"QT_QPA_PLATFORM": "xcb"},
-        "native, Qt's title bar": {"QT_QPA_PLATFORM": "wayland"},
-        "native, no title bar (no EGL)": {"QT_QPA_PLATFORM": "wayland",
-                                          "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"},
-    }
+    if "SWAYSOCK" in os.environ:
+        choice = "native (the choice on sway)"
+        ways = {
+            choice: {"QT_QPA_PLATFORM": "wayland", "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"},
+            "XWayland": {"QT_QPA_PLATFORM": "xcb"},
+        }
+    else:
+        choice = "XWayland (the choice on weston)"
+        ways = {
+            choice: {"QT_QPA_PLATFORM": "xcb"},
+            "native, Qt's title bar": {"QT_QPA_PLATFORM": "wayland"},
+            "native, no title bar (no EGL)": {"QT_QPA_PLATFORM": "wayland",
+                                              "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"},
+        }
     # XWayland is started on demand, as on most desktops; its own start is not the program's.
     warm = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb",
                                                 HOME=tempfile.mkdtemp(prefix="velkora-bench-")),
@@ -87,7 +121,7 @@ def main(program):
     time.sleep(3)
     warm.terminate()
     warm.wait()
-    while mapped(os.environ["VELKORA_WESTON_PROBE"]):
+    while shown():
         time.sleep(0.01)
     times = {way: [] for way in ways}
     for _ in range(ROUNDS):
@@ -95,10 +129,10 @@ def main(program):
             elapsed = first_frame(program, variables)
             if elapsed is not None:
                 times[way].append(elapsed)
-    reference = statistics.median(times["XWayland (the choice on weston)"])
+    reference = statistics.median(times[choice])
     for way, values in times.items():
         median = statistics.median(values)
-        print("%-34s median %6.1f ms (%5.1f-%5.1f, %d runs), %.2fx XWayland"
+        print("%-34s median %6.1f ms (%5.1f-%5.1f, %d runs), %.2fx the choice"
               % (way, median, min(values), max(values), len(values), median / reference))
 
 
