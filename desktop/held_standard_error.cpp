@@ -7,9 +7,28 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace velkora {
+
+namespace {
+
+// A sanitizer's report is written on descriptor 2 just before it ends the process: held, it
+// would be lost with the process. Its last act hands on what is held, as it was written.
+std::atomic<HeldStandardError*> active{nullptr};
+
+[[maybe_unused]] void HandOnWhatIsHeld() {
+    if (HeldStandardError* const hold = active.load()) {
+        hold->HandOnAtTheEnd();
+    }
+}
+
+} // namespace
 
 HeldStandardError::HeldStandardError() {
     std::array<int, 2> pipe{-1, -1};
@@ -31,6 +50,10 @@ HeldStandardError::HeldStandardError() {
     close(pipe[1]);
     reading_ = pipe[0];
     SayLinesOn(terminal_);
+    active.store(this);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(HandOnWhatIsHeld);
+#endif
     try {
         reader_ = std::thread([this] {
             for (;;) {
@@ -59,6 +82,7 @@ HeldStandardError::~HeldStandardError() {
     }
     dup2(terminal_, STDERR_FILENO);
     SayLinesOn(STDERR_FILENO);
+    active.store(nullptr);
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;
@@ -69,6 +93,20 @@ HeldStandardError::~HeldStandardError() {
     close(reading_);
     for (const std::string& line : Lines()) {
         PassOnAsOneLine(line);
+    }
+}
+
+void HeldStandardError::HandOnAtTheEnd() {
+    // The reader may hold the lock a moment; a thread that ended the process while holding it
+    // leaves the text as it stands.
+    bool locked = false;
+    for (int tries = 0; tries < 100 && !(locked = mutex_.try_lock()); ++tries) {
+        usleep(1000);
+    }
+    ReadWhatIsThere();
+    [[maybe_unused]] const ssize_t written = write(terminal_, held_.data(), held_.size());
+    if (locked) {
+        mutex_.unlock();
     }
 }
 

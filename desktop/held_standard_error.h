@@ -22,6 +22,8 @@ public:
 
     // What has been written so far, read now, line by line.
     std::vector<std::string> Lines();
+    // Writes what is held as it came, for a sanitizer's report as the process ends.
+    void HandOnAtTheEnd();
 
 private:
     void ReadWhatIsThere();

@@ -61,15 +61,19 @@ bool PassOnAsOneLine(std::string_view text) {
 }
 
 void EndWithOneLine(std::string_view text) {
-    SayOneLine(text);
+    EndNow("velkora: " + Printable(text) + '\n');
+}
+
+void EndNow(std::string_view prepared, int status) {
+    WriteAll(ProgramsStandardError(), prepared);
     // No destructors of other threads' objects, but the program's own clean-up.
-    std::quick_exit(1);
+    std::quick_exit(status);
 }
 
 void EndWithinASecond(int status) {
     std::thread([status] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        std::quick_exit(status);
+        EndNow({}, status);
     }).detach();
 }
 

@@ -11,8 +11,14 @@ namespace velkora {
 bool SayOneLine(std::string_view text);
 
 // Says the line and ends the process with status 1: not through abort(), for a program that
-// cannot go on has not crashed, and leaves no core. Runs the at_quick_exit handlers only.
+// cannot go on has not crashed, and leaves no core. Ends as EndNow does.
 [[noreturn]] void EndWithOneLine(std::string_view text);
+
+// The one way to end at once: writes `prepared` as it is (a line made beforehand, its prefix
+// and end included, or nothing) and ends with `status`, running the at_quick_exit handlers
+// only (the private runtime folder's, which is signal-safe), no destructors. Safe in a
+// signal handler.
+[[noreturn]] void EndNow(std::string_view prepared, int status = 1);
 
 // Once the window has closed nothing is left to save, but Qt's teardown of its Wayland client
 // waits for its event thread without a deadline, which on a busy machine may never wake:

@@ -21,6 +21,13 @@ bool IsAnUnknownScreenReaderSubscription(const QMessageLogContext& context, cons
            text.startsWith(u"Subscription string not handled:");
 }
 
+// Qt 6.4's AT-SPI bridge asks the screen reader about each key first, and where no answer
+// comes in time it says so ("QSpiApplication::keyEventError ... NoReply") and handles the key
+// itself: a busy screen reader, nothing the pupil could mend, nor a fault.
+bool IsALateScreenReaderAnswer(const QString& text) {
+    return text.startsWith(u"QSpiApplication::keyEventError");
+}
+
 // Qt 6.8 says so at every start in a locale that is not UTF-8 (C, POSIX), and mends it
 // itself: the program shows only its own fixed texts, which it then still shows right.
 bool IsQtsSwitchToUtf8(const QString& text) {
@@ -36,12 +43,11 @@ bool IsAboutQtsRuntimeFolder(const QString& text) {
 }
 
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    EndIfAThreadCouldNotStart(text);
-    if (IsAnUnknownScreenReaderSubscription(context, text) || IsQtsSwitchToUtf8(text) ||
-        IsAboutQtsRuntimeFolder(text)) {
+    EndIfTheProgramCannotGoOn(text);
+    if (IsAnUnknownScreenReaderSubscription(context, text) || IsALateScreenReaderAnswer(text) ||
+        IsQtsSwitchToUtf8(text) || IsAboutQtsRuntimeFolder(text)) {
         return;
     }
-    EndIfTheDisplayConnectionBroke(text);
     PassOnPrintably(passOn, type, context, text);
 }
 
@@ -74,9 +80,18 @@ void EndIfAThreadCouldNotStart(const QString& text) {
                    "; is the memory limit (ulimit -v) too low?");
 }
 
+void EndIfTheProgramCannotGoOn(const QString& text) {
+    EndIfTheDisplayConnectionBroke(text);
+    EndIfAThreadCouldNotStart(text);
+}
+
+QString PrintableText(const QString& text) {
+    return QString::fromStdString(Printable(text.toStdString()));
+}
+
 void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text) {
-    next(type, context, QString::fromStdString(Printable(text.toStdString())));
+    next(type, context, PrintableText(text));
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

@@ -20,10 +20,18 @@ void EndIfTheDisplayConnectionBroke(const QString& text);
 // Passes Qt's messages on to `next` while the program runs, but for what the program must
 // act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the
 // program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
-// word of a screen reader's subscriptions that its bridge does not know, which are no fault,
+// word of a screen reader's subscriptions that its bridge does not know and of its late
+// answers to keys, which are no fault,
 // Qt 6.8's note that it switched a locale that is not UTF-8 to C.UTF-8, which it mends,
 // and Qt's words on a runtime folder that nothing could make.
 void WatchMessagesWhileRunning(QtMessageHandler next);
+
+// Both of the above, in that order: what ends the program, whether it starts or runs.
+void EndIfTheProgramCannotGoOn(const QString& text);
+
+// A text as the program's lines show it: Qt's words, or a name from the environment, with
+// control bytes as '?'.
+QString PrintableText(const QString& text);
 
 // Passes one of Qt's messages on to `next` as printable text, its control bytes shown as
 // '?': Qt quotes variables and names as they came, and a line must neither split nor run a

@@ -1,6 +1,6 @@
 #include "desktop/startup_failure.h"
 
-#include "desktop/one_line.h"
+#include "desktop/runtime_messages.h"
 #include "desktop/session_environment.h"
 
 #include <QDir>
@@ -38,7 +38,7 @@ QString WithPackage(const QString& clause, const QString& platform) {
 
 // A name from the environment, which may hold anything, as the line shows it.
 QString Shown(const QString& name) {
-    return QString::fromStdString(Printable(name.toStdString()));
+    return PrintableText(name);
 }
 
 QString WaylandSocket(const std::function<QString(const char*)>& environment) {

@@ -54,8 +54,9 @@ QString Environment(const char* name) {
 // While the platform plugin starts, its messages are held back: if it fails they are read
 // for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    // Qt ends the process right after it, and the held messages would never be said.
-    EndIfTheDisplayConnectionBroke(text);
+    // Qt ends the process right after a broken connection, and the held messages would never
+    // be said; a thread that could not start leaves Qt waiting for ever.
+    EndIfTheProgramCannotGoOn(text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
         PassOnPrintably(passOnAfterStart, type, context, text);
@@ -80,7 +81,6 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
         EndWithOneLine(DescribeStartupFailure(messages, text, Environment, PlatformPluginLoadError)
                            .toStdString());
     }
-    EndIfAThreadCouldNotStart(text);
     heldMessages->append(
         {type, context.file, context.line, context.function, context.category, text});
 }

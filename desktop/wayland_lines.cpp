@@ -55,8 +55,7 @@ void OnCrashAfterRefusal(int number, siginfo_t* info, void*) {
     [[maybe_unused]] ssize_t written =
         write(ProgramsStandardError(), refusalLine.data(), refusalLine.size());
     written = write(ProgramsStandardError(), protocolError, std::strlen(protocolError));
-    written = write(ProgramsStandardError(), "\n", 1);
-    std::quick_exit(1);
+    EndNow("\n");
 }
 
 void EndCleanlyOnACrashAfterARefusal() {

@@ -53,9 +53,7 @@ SetXlibIOErrorHandler setIOErrorHandler = nullptr;
 XlibIOErrorHandler beforeIOErrorHandler = nullptr;
 
 int OnXlibIOError(void*) {
-    [[maybe_unused]] const ssize_t written =
-        write(ProgramsStandardError(), line.data(), line.size());
-    std::quick_exit(1);
+    EndNow(line);
 }
 
 void OnCrash(int number, siginfo_t* info, void*) {
@@ -71,9 +69,7 @@ void OnCrash(int number, siginfo_t* info, void*) {
         const timespec moment{0, 20'000'000};
         nanosleep(&moment, nullptr);
     }
-    [[maybe_unused]] const ssize_t written =
-        write(ProgramsStandardError(), line.data(), line.size());
-    std::quick_exit(1); // its handlers are signal-safe: the private runtime folder's is
+    EndNow(line);
 }
 
 // The display number of a display on this machine's own sockets (":0", ":0.0", "unix:0"),

@@ -1,6 +1,6 @@
 #include "core/selection_controller.h"
 
-#include "core/code_value.h"
+#include "catalogue_answers.h"
 #include "recording_view.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +10,9 @@
 namespace velkora {
 namespace {
 
+using test::CodeValueOfRow;
 using test::RecordingView;
-
-double CodeValueOf(std::int16_t position) {
-    return CodeValue(Snakes.at(static_cast<std::size_t>(position)).Code);
-}
-
-std::string ReportOf(std::int16_t continent) {
-    HeadlessCatalogueView reference;
-    ShowContinentSnakes(reference, continent);
-    return reference.OutputText();
-}
+using test::ReportOf;
 
 // The parameter says whether the view raises the other picker's notification from inside
 // SelectSnake / CheckContinent, as a toolkit may; the outcome must be the same either way.
@@ -122,12 +114,12 @@ TEST_P(SelectionControllerTest, EveryPickAgreesWithTheOtherPicker) {
     for (std::int16_t p = 0; p < view.SnakeCount(); ++p) {
         EXPECT_EQ(PickSnake(p), 1) << p;
         ASSERT_TRUE(view.CheckedContinent().has_value());
-        EXPECT_EQ(view.CheckedContinent(), ContinentIndexOf(CodeValueOf(p))) << p;
+        EXPECT_EQ(view.CheckedContinent(), ContinentIndexOf(CodeValueOfRow(p))) << p;
         EXPECT_EQ(view.OutputText(), ReportOf(*view.CheckedContinent())) << p;
     }
     for (std::int16_t k = 5; k >= 0; --k) {
         EXPECT_EQ(PickContinent(k), 1) << k;
-        EXPECT_EQ(ContinentIndexOf(CodeValueOf(view.SelectedSnake())), k);
+        EXPECT_EQ(ContinentIndexOf(CodeValueOfRow(view.SelectedSnake())), k);
     }
 }
 

@@ -324,6 +324,9 @@ def main(program):
         # Qt 6.4's own list searched its entries for each of Orca's questions, and said so.
         failures.expect("Fix my children" not in said_on_error,
                         "the program's list could not find its own entries")
+        # A screen reader slow to answer a key is no fault either: Qt then takes the key itself.
+        failures.expect("keyEventError" not in said_on_error,
+                        "the program spoke of a key the screen reader answered late")
         failures.expect(users_orca.poll() is None,
                         "another process named orca was stopped: %s" % users_orca.returncode)
     finally:

@@ -120,6 +120,11 @@ protected:
         CloseAndExpectStatusZero(program, *window);
         EXPECT_EQ(program.StandardError(), said);
     }
+    // Changes the X server's screens as xrandr does; false where it cannot.
+    bool Xrandr(const std::vector<std::string>& arguments) const {
+        ChildProcess xrandr("xrandr", arguments, Environment());
+        return xrandr.WaitForExit(20s) == 0;
+    }
     // The window opens, ends with status 0 when closed, and nothing is said on standard error.
     void ExpectAQuietWindow(ChildProcess& program) {
         const auto window = display.WaitForWindow(Caption, 30s);
@@ -195,10 +200,7 @@ TEST_F(ProgramOnXServer, LivesOnWhileItsWindowIsMinimised) {
 // A projector plugged in lowers the screen's resolution under the open window: the window
 // is centred again on what is left. Only an X server that can change its size shows this.
 TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
-    const auto resize = [this](const char* size) {
-        ChildProcess xrandr("xrandr", {"-s", size}, Environment());
-        return xrandr.WaitForExit(20s) == 0;
-    };
+    const auto resize = [this](const char* size) { return Xrandr({"-s", size}); };
     ChildProcess program(ProgramUnderTest(), {}, Environment());
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
@@ -223,13 +225,7 @@ struct MonitorCase {
 };
 
 class ProgramWhoseMonitorGoes : public ProgramOnXServer,
-                                public testing::WithParamInterface<MonitorCase> {
-protected:
-    bool Xrandr(const std::vector<std::string>& arguments) {
-        ChildProcess xrandr("xrandr", arguments, Environment());
-        return xrandr.WaitForExit(20s) == 0;
-    }
-};
+                                public testing::WithParamInterface<MonitorCase> {};
 
 // A laptop with a projector beside it, as one X screen of two monitors, 640 pixels wide each:
 // when the monitor the window is on goes, the window comes onto the one that remains, whole,

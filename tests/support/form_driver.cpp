@@ -14,18 +14,8 @@
 
 namespace velkora::test {
 
-std::string ReportOf(int continent) {
-    HeadlessCatalogueView reference;
-    ShowContinentSnakes(reference, static_cast<std::int16_t>(continent));
-    return reference.OutputText();
-}
-
 QString Shown(const std::string& text) {
     return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-int ContinentOfRow(int row) {
-    return static_cast<int>(CodeValue(Snakes.at(static_cast<std::size_t>(row)).Code));
 }
 
 void TypeText(QWidget* widget, const QString& text) {

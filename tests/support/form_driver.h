@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue_answers.h"
 #include "window/core_text.h"
 #include "window/main_form.h"
 
@@ -15,12 +16,8 @@ class QWidget;
 
 namespace velkora::test {
 
-// The report the core builds for a continent: the reference the window must show.
-std::string ReportOf(int continent);
 // A text as the box shows it: line breaks without their CR.
 QString Shown(const std::string& text);
-// The continent whose code the list entry carries.
-int ContinentOfRow(int row);
 // QTest::keyClicks handles ASCII only; this sends each letter as a Cyrillic keyboard would.
 void TypeText(QWidget* widget, const QString& text);
 
