@@ -31,8 +31,9 @@ std::atomic<HeldStandardError*> active{nullptr};
 } // namespace
 
 HeldStandardError::HeldStandardError() {
+    // A closed standard error has nothing to hold, and the pipe would take its number.
     std::array<int, 2> pipe{-1, -1};
-    if (pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (fcntl(STDERR_FILENO, F_GETFD) < 0 || pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
     terminal_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -89,8 +90,11 @@ HeldStandardError::~HeldStandardError() {
     }
     reader_.join();
     ReadWhatIsThere();
+    // Another thread may be given these numbers at once: a read of ours on one would block
+    // on, or take, what is not ours.
     close(terminal_);
     close(reading_);
+    terminal_ = reading_ = -1;
     for (const std::string& line : Lines()) {
         PassOnAsOneLine(line);
     }

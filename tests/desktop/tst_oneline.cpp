@@ -1,5 +1,6 @@
 #include "desktop/one_line.h"
 #include "desktop/wayland_lines.h"
+#include "standard_descriptors.h"
 
 #include <QTest>
 
@@ -13,38 +14,6 @@
 #include <string>
 
 namespace {
-
-// Points one of the process's standard descriptors elsewhere for the life of the object.
-class Redirected {
-public:
-    Redirected(int target, int replacement)
-        : target_(target)
-        , saved_(dup(target)) {
-        std::fflush(nullptr);
-        dup2(replacement, target);
-    }
-    ~Redirected() {
-        dup2(saved_, target_);
-        close(saved_);
-    }
-    Redirected(const Redirected&) = delete;
-    Redirected& operator=(const Redirected&) = delete;
-
-private:
-    int target_;
-    int saved_;
-};
-
-// What was written into a pipe, once its writing end is closed.
-std::string Drain(int reading) {
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(reading, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(reading);
-    return text;
-}
 
 // libwayland calls its log handler with a format and its arguments.
 void LogAsLibwaylandDoes(const char* format, ...) {
