@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace velkora {
@@ -16,6 +17,10 @@ namespace {
 // Lock-free, so a signal handler may read it.
 std::atomic<int> programsStandardError{STDERR_FILENO};
 static_assert(std::atomic<int>::is_always_lock_free);
+
+// The teardown's end and the deadline's, one after the other.
+std::mutex teardown;
+bool tornDown = false;
 
 // write() may take less than all of it, or be interrupted; false with errno set on failure.
 bool WriteAll(int descriptor, std::string_view text) {
@@ -70,11 +75,19 @@ void EndNow(std::string_view prepared, int status) {
     std::quick_exit(status);
 }
 
-void EndWithinASecond(int status) {
+TeardownDeadline::TeardownDeadline(int status) {
     std::thread([status] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        EndNow({}, status);
+        const std::lock_guard lock(teardown);
+        if (!tornDown) {
+            EndNow({}, status);
+        }
     }).detach();
+}
+
+TeardownDeadline::~TeardownDeadline() {
+    const std::lock_guard lock(teardown);
+    tornDown = true;
 }
 
 int PrintOrSayWhyNot(std::string_view text) {

@@ -4,16 +4,20 @@
 #include "window/application.h"
 #include "window/main_form.h"
 
+#include <optional>
+
 int main(int argc, char* argv[]) {
     const velkora::CommandLine commandLine = velkora::ReadCommandLine(argc, argv);
     if (const auto status = velkora::AnswerCommandLine(commandLine)) {
         return *status;
     }
+    // Destroyed after the application: the deadline holds until its teardown is over.
+    std::optional<velkora::TeardownDeadline> deadline;
     const auto application = velkora::CreateApplication(argc, argv, commandLine);
     velkora::MainForm form;
     velkora::EndWhenWindowIsDestroyedElsewhere(form);
     form.show();
     const int status = QApplication::exec();
-    velkora::EndWithinASecond(status);
+    deadline.emplace(status);
     return status;
 }
