@@ -31,6 +31,10 @@ public:
                     full_.store(true);
                 }
             }
+            // Before the thread ends: a sanitizer's look at its end needs a number too.
+            for (const int taken : taken_) {
+                close(taken);
+            }
         }) {
         while (!full_.load()) {
             std::this_thread::yield();
@@ -39,9 +43,6 @@ public:
     ~DescriptorTaker() {
         stop_.store(true);
         thread_.join();
-        for (const int taken : taken_) {
-            close(taken);
-        }
     }
     DescriptorTaker(const DescriptorTaker&) = delete;
     DescriptorTaker& operator=(const DescriptorTaker&) = delete;
@@ -119,6 +120,11 @@ void tst_HeldStandardError::takesNothingFromADescriptorOpenedAsItEnds() {
     std::optional<int> takenAt;
     {
         const Redirected toPipe(STDERR_FILENO, ends[1]);
+        // One hold while numbers are plenty: UndefinedBehaviorSanitizer's first look at the
+        // end of a hold's thread opens a pipe of its own, and would fail with none left.
+        std::optional<velkora::HeldStandardError> first;
+        first.emplace();
+        first.reset();
         for (int round = 0; round < 200 && !takenAt; ++round) {
             {
                 std::optional<velkora::HeldStandardError> hold;
