@@ -45,6 +45,20 @@ for name in ("otherOrcas", "other_orcas"):
 for name in ("setProcessName", "set_process_name"):
     if name in names:
         names[name] = lambda name: None
+# Mouse review, which a pupil turns on with a key of their own choosing (none is bound by
+# default), comes on at SIGUSR2, once Orca runs: Orca 48 fails to start with it already on.
+# Orca 48 and 51 moved the reviewer.
+import signal
+from gi.repository import GLib
+def mouse_review_on():
+    try:
+        from orca import mouse_presenter
+        mouse_presenter.get_presenter().toggle_mouse_review(None)
+    except ImportError:
+        from orca import mouse_review
+        getattr(mouse_review, "get_reviewer", lambda: mouse_review.reviewer)().toggle()
+    return GLib.SOURCE_CONTINUE
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, mouse_review_on)
 sys.exit(orca["main"]())
 """
 
@@ -62,6 +76,29 @@ desktop = pyatspi.Registry.getDesktop(0)
 roles = [window.getRoleName() for app in desktop if app for window in app
          if window and window.name == sys.argv[1]]
 print(" ".join(roles))
+"""
+# Where an option or a list entry is on the screen, as AT-SPI tells it: the named one, or the
+# first list entry shown and not selected; its name and centre.
+CENTRE_OF = r"""
+import sys, pyatspi
+role, name = sys.argv[2], sys.argv[3]
+desktop = pyatspi.Registry.getDesktop(0)
+def found(node):
+    if node.getRoleName() == role and (name and node.name == name or not name and node.getState()
+            .contains(pyatspi.STATE_SHOWING) and not node.getState().contains(pyatspi.STATE_SELECTED)):
+        return node
+    for child in node:
+        hit = child and found(child)
+        if hit:
+            return hit
+for app in desktop:
+    for window in app or []:
+        hit = window and window.name == sys.argv[1] and found(window)
+        if hit:
+            x, y, width, height = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(x + width // 2, y + height // 2, hit.name)
+            sys.exit(0)
+sys.exit("no %s %r in the window" % (role, name))
 """
 # What Orca shows on the braille display, as its log has it whether or not one is attached.
 BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$", re.M)
@@ -156,7 +193,8 @@ class Session:
         prefs = os.path.join(self.root, "orca-prefs")
         os.makedirs(prefs)
         with open(os.path.join(self.root, "orca.err"), "w") as errors:
-            self.start("/usr/bin/python3", "-c", ORCA_LAUNCHER, self.log, prefs, stderr=errors)
+            self.orca = self.start("/usr/bin/python3", "-c", ORCA_LAUNCHER, self.log, prefs,
+                                   stderr=errors)
         wait_for(lambda: "Screen reader on." in self.read_log(), "Orca to start")
 
     def read_log(self):
@@ -216,12 +254,14 @@ def main(program):
                         "--sync"], env=session.env, check=True, stdout=subprocess.DEVNULL)
         spoken_so_far = [0]
 
-        def step(keys, name, expected, forbidden=(), announced=None, brailled=()):
-            """Presses the keys, waits until Orca has said and shown what it should and gone
-            quiet, and checks it: the phrases expected and not the forbidden ones, the one
-            announcement if any, and on the braille line the phrases brailled, and the
-            announcement's beginning, and never a blank line."""
-            if keys:
+        def step(keys, name, expected, forbidden=(), announced=None, brailled=(), action=None):
+            """Presses the keys (or takes the action), waits until Orca has said and shown what
+            it should and gone quiet, and checks it: the phrases expected and not the forbidden
+            ones, the one announcement if any, and on the braille line the phrases brailled,
+            and the announcement's beginning, and never a blank line."""
+            if action:
+                action()
+            elif keys:
                 subprocess.run(["xdotool", "key", "--delay", "300"] + keys.split(),
                                env=session.env, check=True)
 
@@ -314,6 +354,27 @@ def main(program):
              ["notification"], brailled=["Справка"])
         step("Down", "next line", ["Видове отровни змии:"])
         step("Insert+KP_Enter", "read title bar", [CAPTION])
+
+        # The pointer over an option and over a list entry: each is spoken and brailled as
+        # focus would have it, and nothing is picked.
+        step("", "mouse review on", ["Mouse review enabled"],
+             action=lambda: session.orca.send_signal(signal.SIGUSR2))
+
+        def pointer_to(role, name=""):
+            """The named option, or a list entry shown and not picked: its name, and the
+            action that moves the pointer onto it."""
+            x, y, found = subprocess.run(
+                ["/usr/bin/python3", "-c", CENTRE_OF, CAPTION, role, name], env=session.env,
+                check=True, capture_output=True, text=True).stdout.split(maxsplit=2)
+            return found.strip(), lambda: subprocess.run(["xdotool", "mousemove", x, y],
+                                                         env=session.env, check=True)
+
+        option, move = pointer_to("radio button", "Азия")
+        step("", "the pointer on Азия", [option, "radio button"], ["Избран континент"],
+             brailled=[option], action=move)
+        entry, move = pointer_to("list item")
+        step("", "the pointer on " + entry, [entry], ["Избран континент"], brailled=[entry],
+             action=move)
 
         with open(os.path.join(session.root, "program.err")) as errors:
             said_on_error = errors.read()
