@@ -1,9 +1,14 @@
 #include "desktop/destroyed_window_watch.h"
 
+#include "desktop/one_line.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QVersionNumber>
 #include <QWidget>
 
 #include <xcb/xproto.h>
@@ -38,6 +43,17 @@ private:
     QPointer<QWidget> window_;
 };
 
+// The widget hears of a close before it hides its window.
+class EndsBeforeHiding final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            EndNow({}, 0);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void EndWhenWindowIsDestroyedElsewhere(QWidget& window) {
@@ -46,6 +62,15 @@ void EndWhenWindowIsDestroyedElsewhere(QWidget& window) {
     }
     static DestroyedOnX11 filter(window);
     QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
+
+void EndAtACloseWhereHidingMayAbort(QWidget& window) {
+    if (QGuiApplication::platformName() != u"wayland" ||
+        QLibraryInfo::version() >= QVersionNumber(6, 4, 3)) {
+        return;
+    }
+    static EndsBeforeHiding filter;
+    window.installEventFilter(&filter);
 }
 
 } // namespace velkora

@@ -8,4 +8,10 @@ namespace velkora {
 // `xdotool windowclose` does on X11), the program ends as after a close, with status 0.
 void EndWhenWindowIsDestroyedElsewhere(QWidget& window);
 
+// Qt 6.4.2's Wayland client may abort in libwayland as it hides a window whose frame callback
+// the compositor answers at that moment (mended in Qt 6.4.3). There, a close ends the program
+// with status 0 before the window is hidden: nothing needs saving, and the compositor forgets
+// a client that leaves. Elsewhere the close takes its usual course.
+void EndAtACloseWhereHidingMayAbort(QWidget& window);
+
 } // namespace velkora

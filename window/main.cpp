@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
     const auto application = velkora::CreateApplication(argc, argv, commandLine);
     velkora::MainForm form;
     velkora::EndWhenWindowIsDestroyedElsewhere(form);
+    velkora::EndAtACloseWhereHidingMayAbort(form);
     form.show();
     const int status = QApplication::exec();
     deadline.emplace(status);
