@@ -100,15 +100,21 @@ for app in desktop:
             sys.exit(0)
 sys.exit("no %s %r in the window" % (role, name))
 """
-# From at-spi2-core 2.60 on, Orca follows the pointer through AT-SPI's own pointer monitor,
-# which on X11 takes the window under the pointer to be its frame's owner: under openbox,
-# openbox, so that Orca presents nothing. The version there, else None.
-ATSPI_VERSION = subprocess.run(
-    ["/usr/bin/python3", "-c", "import gi; gi.require_version('Atspi', '2.0'); "
-     "from gi.repository import Atspi; print(*Atspi.get_version())"],
-    capture_output=True, text=True).stdout.split()
-POINTER_BY_FRAME = (".".join(ATSPI_VERSION) if len(ATSPI_VERSION) == 3 and
-                    tuple(map(int, ATSPI_VERSION)) >= (2, 59, 90) else None)
+
+
+def pointer_by_frame():
+    """From at-spi2-core 2.60 on, Orca follows the pointer through AT-SPI's own pointer
+    monitor, which on X11 takes the window under the pointer to be its frame's owner: under
+    openbox, openbox, so that Orca presents nothing. The version there, else None."""
+    version = subprocess.run(
+        ["/usr/bin/python3", "-c", "import gi; gi.require_version('Atspi', '2.0'); "
+         "from gi.repository import Atspi; print(*Atspi.get_version())"],
+        capture_output=True, text=True).stdout.split()
+    if len(version) == 3 and tuple(map(int, version)) >= (2, 59, 90):
+        return ".".join(version)
+    return None
+
+
 # What Orca shows on the braille display, as its log has it whether or not one is attached.
 BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$", re.M)
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
@@ -378,11 +384,12 @@ def main(program):
             return found.strip(), lambda: subprocess.run(["xdotool", "mousemove", x, y],
                                                          env=session.env, check=True)
 
-        if POINTER_BY_FRAME:
+        monitor = pointer_by_frame()
+        if monitor:
             # Listed with the run's skipped cases (scripts/test).
             print("SKIP   : orca.xvfb the pointer on an option and a list entry: at-spi2-core "
                   "%s names the window under the pointer by its owner, which under a window "
-                  "manager that frames windows is the window manager" % POINTER_BY_FRAME)
+                  "manager that frames windows is the window manager" % monitor)
         else:
             option, move = pointer_to("radio button", "Азия")
             step("", "the pointer on Азия", [option, "radio button"], ["Избран континент"],
