@@ -1,5 +1,6 @@
 #include "desktop/runtime_folder.h"
 
+#include "desktop/one_line.h"
 #include "desktop/session_environment.h"
 
 #include <dirent.h>
@@ -23,17 +24,29 @@ namespace {
 
 // Where a signal handler can read it: no allocation, no lock.
 char privateFolder[PATH_MAX] = "";
+// The line said where the folder could not be removed whole, made beforehand for the same
+// reason.
+char leftBehindLine[PATH_MAX + 128] = "";
+
+// Deeper than any library's folders: each level holds a descriptor and a little stack, so the
+// removal has a bound, and what lies below it is left.
+constexpr int DeepestLevel = 32;
+// Entries that appear while the folder is emptied are taken in a few more readings, not for
+// ever.
+constexpr int Readings = 16;
 
 // Removes a folder and what it holds (Qt's few sockets and files, seldom a folder) with
 // system calls alone, as a signal handler may. Entries removed while the folder is read may
-// hide others from that reading, so it is read again until nothing more goes.
-void RemoveTree(int parent, const char* name, int depth) {
+// hide others from that reading, so it is read again while entries still go. True where the
+// folder went.
+bool RemoveTree(int parent, const char* name, int level) {
     const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder >= 0) {
-        for (bool removed = true; removed;) {
+        bool removed = true;
+        for (int reading = 0; removed && reading < Readings; ++reading) {
             removed = false;
             lseek(folder, 0, SEEK_SET);
-            alignas(dirent64) std::array<char, 4096> entries;
+            alignas(dirent64) std::array<char, 1024> entries;
             for (ssize_t got; (got = getdents64(folder, entries.data(), entries.size())) > 0;) {
                 for (ssize_t offset = 0; offset < got;) {
                     const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + offset);
@@ -42,22 +55,25 @@ void RemoveTree(int parent, const char* name, int depth) {
                         std::strcmp(entry->d_name, "..") == 0) {
                         continue;
                     }
-                    if (unlinkat(folder, entry->d_name, 0) != 0 && depth > 0) {
-                        RemoveTree(folder, entry->d_name, depth - 1);
+                    if (unlinkat(folder, entry->d_name, 0) == 0 ||
+                        (level < DeepestLevel && RemoveTree(folder, entry->d_name, level + 1))) {
+                        removed = true;
                     }
-                    removed = true;
                 }
             }
         }
         close(folder);
     }
-    unlinkat(parent, name, AT_REMOVEDIR);
+    return unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 void RemovePrivateFolder() {
-    if (privateFolder[0] != '\0') {
-        RemoveTree(AT_FDCWD, privateFolder, 4);
+    if (privateFolder[0] != '\0' && !RemoveTree(AT_FDCWD, privateFolder, 0)) {
+        const ssize_t ignored =
+            write(ProgramsStandardError(), leftBehindLine, std::strlen(leftBehindLine));
+        static_cast<void>(ignored);
     }
+    privateFolder[0] = '\0';
 }
 
 // The signals that end a program where nobody handles them: a logout, a closed terminal,
@@ -139,6 +155,13 @@ void UsePrivateRuntimeFolderWhereNeeded() {
     if (pattern.size() >= sizeof privateFolder) {
         rmdir(pattern.c_str());
         return;
+    }
+    const std::string line = "velkora: " +
+                             Printable("left the private runtime folder \"" + pattern +
+                                       "\" behind: not all it holds could be removed") +
+                             '\n';
+    if (line.size() < sizeof leftBehindLine) {
+        std::memcpy(leftBehindLine, line.c_str(), line.size() + 1);
     }
     std::memcpy(privateFolder, pattern.c_str(), pattern.size() + 1);
     setenv("XDG_RUNTIME_DIR", privateFolder, 1);

@@ -23,11 +23,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace velkora::test {
 namespace {
@@ -621,16 +623,14 @@ TEST_P(ProgramWithoutRoomInTmpdir, OpensQuietlyAndLeavesNothingBehind) {
         std::ofstream(environment["TMPDIR"]) << "not a folder\n";
         break;
     case TemporaryRoom::NoneAnywhere:
-        // /tmp read-only, for this program alone: a mount namespace of its own.
+        // /tmp read-only, for this program alone: a mount namespace of its own, and a "/" in
+        // which a runtime folder of Qt's left on the machine cannot hide one the program makes.
         if (system("unshare --mount --map-root-user true 2>/dev/null") != 0 &&
             system("unshare --mount true 2>/dev/null") != 0) {
             GTEST_SKIP() << "no mount namespace to be had";
         }
-        arguments = {"--mount",
-                     "--map-root-user",
-                     "sh",
-                     "-c",
-                     "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp && exec \"$0\"",
+        std::filesystem::create_directory(place.Path() + "/root");
+        arguments = {"--mount", "--map-root-user", VELKORA_WITH_FRESH_ROOT, place.Path() + "/root",
                      ProgramUnderTest()};
         if (system("unshare --mount --map-root-user true 2>/dev/null") != 0) {
             arguments.erase(arguments.begin() + 1);
@@ -643,12 +643,21 @@ TEST_P(ProgramWithoutRoomInTmpdir, OpensQuietlyAndLeavesNothingBehind) {
     ASSERT_TRUE(window.has_value()) << running.StandardError();
     EXPECT_EQ(PrivateFoldersInTmp(running.Pid()).size(),
               GetParam() == TemporaryRoom::NoneAnywhere ? 0U : 1U);
+    if (GetParam() == TemporaryRoom::NoneAnywhere) {
+        // Its "/" as it sees it, where none of Qt's runtime folders was before.
+        const std::string programsRoot = "/proc/" + std::to_string(running.Pid()) + "/root";
+        EXPECT_TRUE(std::filesystem::exists(programsRoot + "/tmp"));
+        for (const auto& entry : std::filesystem::directory_iterator(programsRoot)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with("runtime-"))
+                << entry.path().filename() << " made at /";
+        }
+    }
     CloseAndExpectStatusZero(running, *window);
     EXPECT_EQ(running.StandardError(), "");
     EXPECT_TRUE(qtsFolderLeftBefore || !std::filesystem::exists(qtsFolder));
     EXPECT_FALSE(std::filesystem::exists(place.Path() + "/missing"));
     EXPECT_TRUE(PrivateFoldersInTmp(running.Pid()).empty());
-}
+} // namespace
 
 std::string TemporaryRoomName(const testing::TestParamInfo<TemporaryRoom>& row) {
     constexpr std::array names{"TmpdirMissing", "TmpdirAFile", "NoneAnywhere"};
@@ -783,6 +792,94 @@ TEST_P(ProgramWithAPrivateRuntimeFolder, LeavesNothingBehindWhenASignalEndsIt) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
     EXPECT_EQ(program.StandardError(), "");
 }
+
+enum class FolderHolds { FoldersFiveDeep, AnEntryItCannotRemove };
+enum class EndedBy { Close, Sigterm };
+using FilledFolderCase = std::tuple<FolderHolds, EndedBy>;
+
+void PrintTo(FolderHolds holds, std::ostream* out) {
+    *out << (holds == FolderHolds::FoldersFiveDeep ? "folders five deep"
+                                                   : "an entry it cannot remove");
+}
+
+void PrintTo(EndedBy endedBy, std::ostream* out) {
+    *out << (endedBy == EndedBy::Close ? "a close" : "SIGTERM");
+}
+
+class ProgramWhosePrivateRuntimeFolderIsFilled
+    : public ProgramOnXServer,
+      public testing::WithParamInterface<FilledFolderCase> {};
+
+// A library or a helper may leave a deep tree in the private runtime folder, or an entry that
+// the program may not remove: the removal ends all the same, and the program with its status.
+// What could not go stays, with one line.
+TEST_P(ProgramWhosePrivateRuntimeFolderIsFilled, EndsWithItsStatusAndRemovesWhatItCan) {
+    const auto [holds, endedBy] = GetParam();
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    std::string program = ProgramUnderTest();
+    std::vector<std::string> arguments;
+    if (holds == FolderHolds::AnEntryItCannotRemove && geteuid() == 0) {
+        // Root would remove it anyway; a user's own read-only folder stops it.
+        arguments = {"--bounding-set=-dac_override,-dac_read_search,-fowner", program};
+        program = "setpriv";
+    }
+    ChildProcess running(program, arguments, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << running.StandardError();
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary.Path())) {
+        folders.push_back(entry.path());
+    }
+    ASSERT_EQ(folders.size(), 1U);
+    const std::filesystem::path folder = folders.front();
+    const std::filesystem::path stuck = folder / "stuck";
+    if (holds == FolderHolds::FoldersFiveDeep) {
+        std::filesystem::create_directories(folder / "1/2/3/4/5");
+        std::ofstream(folder / "1/2/3/4/5/socket") << "a library's\n";
+    } else {
+        std::filesystem::create_directory(stuck);
+        std::ofstream(stuck / "file") << "not the program's to remove\n";
+        std::filesystem::permissions(stuck, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_exec);
+    }
+    if (endedBy == EndedBy::Close) {
+        display.RequestClose(*window);
+    } else {
+        ASSERT_EQ(kill(running.Pid(), SIGTERM), 0);
+    }
+    EXPECT_EQ(running.WaitForExit(20s), endedBy == EndedBy::Close ? 0 : 128 + SIGTERM)
+        << running.StandardError();
+    if (holds == FolderHolds::FoldersFiveDeep) {
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+        EXPECT_EQ(running.StandardError(), "");
+    } else {
+        EXPECT_TRUE(std::filesystem::exists(stuck / "file"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_EQ(running.StandardError(), "velkora: left the private runtime folder \"" +
+                                               folder.string() +
+                                               "\" behind: not all it holds could be removed\n");
+        std::filesystem::permissions(stuck, std::filesystem::perms::owner_all);
+    }
+}
+
+std::string FilledFolderName(const testing::TestParamInfo<FilledFolderCase>& row) {
+    constexpr std::array holds{"FoldersFiveDeep", "AnEntryItCannotRemove"};
+    constexpr std::array ends{"AfterAClose", "AfterSigterm"};
+    return std::string(holds.at(static_cast<std::size_t>(std::get<0>(row.param)))) +
+           ends.at(static_cast<std::size_t>(std::get<1>(row.param)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, ProgramWhosePrivateRuntimeFolderIsFilled,
+                         testing::Combine(testing::Values(FolderHolds::FoldersFiveDeep,
+                                                          FolderHolds::AnEntryItCannotRemove),
+                                          testing::Values(EndedBy::Close, EndedBy::Sigterm)),
+                         FilledFolderName);
 
 // Also where it cannot start and ends at once with one line.
 TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhereItCannotStart) {
