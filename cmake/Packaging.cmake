@@ -3,7 +3,6 @@ set(CPACK_PACKAGE_NAME velkora)
 set(CPACK_PACKAGE_VENDOR "The Velkora developers")
 set(CPACK_PACKAGE_CONTACT "The Velkora developers <developers@velkora.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "venomous snakes of the continents (Bulgarian school program)")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://velkora.example.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

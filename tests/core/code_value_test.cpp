@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,39 @@ struct CodeValueCase {
     double value;
 };
 
+// Shown as the text and its number where GoogleTest prints it, not as the bytes it holds.
+void PrintTo(const CodeValueCase& row, std::ostream* out) {
+    *out << '"' << row.text << "\" is " << row.value;
+}
+
+// A test name of letters and digits that spells the text: "2Point5Spacem", "Empty".
+std::string TextName(const testing::TestParamInfo<CodeValueCase>& row) {
+    const std::string_view text = row.param.text;
+    if (text.empty()) {
+        return "Empty";
+    }
+    std::string name;
+    for (const char c : text) {
+        switch (c) {
+        case '.':
+            name += "Point";
+            break;
+        case '-':
+            name += "Minus";
+            break;
+        case '+':
+            name += "Plus";
+            break;
+        case ' ':
+            name += "Space";
+            break;
+        default:
+            name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : "X";
+        }
+    }
+    return name;
+}
+
 class CodeValueTest : public testing::TestWithParam<CodeValueCase> {};
 
 TEST_P(CodeValueTest, IsTheNumberTheTextBeginsWith) {
@@ -35,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, CodeValueTest,
                                          CodeValueCase{"+4", 4.0}, CodeValueCase{"abc", 0.0},
                                          CodeValueCase{" 3", 0.0}, CodeValueCase{"-", 0.0},
                                          CodeValueCase{".", 0.0}, CodeValueCase{"inf", 0.0},
-                                         CodeValueCase{"nan", 0.0}, CodeValueCase{"1e999", 0.0}));
+                                         CodeValueCase{"nan", 0.0}, CodeValueCase{"1e999", 0.0}),
+                         TextName);
 
 TEST(CodeValue, EqualsTheContinentIndexHeldAsIntegerOrReal) {
     const std::int16_t asInteger = 3;

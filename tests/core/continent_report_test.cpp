@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ struct ReportCase {
     std::vector<std::string> names;
     std::int16_t lastPosition;
 };
+
+// Shown by its continent where GoogleTest prints it, not as the bytes it holds.
+void PrintTo(const ReportCase& row, std::ostream* out) {
+    *out << row.continent << " " << row.caption;
+}
 
 class ContinentReportTest : public testing::TestWithParam<ReportCase> {};
 
@@ -84,6 +91,30 @@ TEST(ContinentReport, IsTheSameWhenShownTwice) {
 
 class ContinentReportOutOfRange : public testing::TestWithParam<ContinentNumber> {};
 
+// A test name of letters and digits: "IntegerMinus1", "Real2Point5", "RealNaN".
+std::string IndexName(const ContinentNumber& index) {
+    if (const auto* integer = std::get_if<std::int16_t>(&index)) {
+        return "Integer" + std::string(*integer < 0 ? "Minus" : "") +
+               std::to_string(std::abs(static_cast<int>(*integer)));
+    }
+    const double real = std::get<double>(index);
+    if (std::isnan(real)) {
+        return "RealNaN";
+    }
+    if (std::isinf(real)) {
+        return real < 0 ? "RealMinusInfinity" : "RealInfinity";
+    }
+    std::string digits = std::to_string(std::abs(real));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.back() == '.') {
+        digits.pop_back();
+    }
+    if (const auto point = digits.find('.'); point != std::string::npos) {
+        digits.replace(point, 1, "Point");
+    }
+    return "Real" + std::string(real < 0 ? "Minus" : "") + digits;
+}
+
 // No continent to name: the box keeps what it showed and nothing outside the tables is read.
 TEST_P(ContinentReportOutOfRange, LeavesTheBoxAndReturnsNoPosition) {
     RecordingView view; // reads outside its tables throw
@@ -93,14 +124,14 @@ TEST_P(ContinentReportOutOfRange, LeavesTheBoxAndReturnsNoPosition) {
     EXPECT_EQ(view.reportsBuilt, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indices, ContinentReportOutOfRange,
-                         testing::Values(ContinentNumber{std::int16_t{-1}},
-                                         ContinentNumber{std::int16_t{6}},
-                                         ContinentNumber{std::int16_t{32767}},
-                                         ContinentNumber{-0.5}, ContinentNumber{2.5},
-                                         ContinentNumber{6.0},
-                                         ContinentNumber{std::numeric_limits<double>::quiet_NaN()},
-                                         ContinentNumber{std::numeric_limits<double>::infinity()}));
+INSTANTIATE_TEST_SUITE_P(
+    Indices, ContinentReportOutOfRange,
+    testing::Values(ContinentNumber{std::int16_t{-1}}, ContinentNumber{std::int16_t{6}},
+                    ContinentNumber{std::int16_t{32767}}, ContinentNumber{-0.5},
+                    ContinentNumber{2.5}, ContinentNumber{6.0},
+                    ContinentNumber{std::numeric_limits<double>::quiet_NaN()},
+                    ContinentNumber{std::numeric_limits<double>::infinity()}),
+    [](const testing::TestParamInfo<ContinentNumber>& row) { return IndexName(row.param); });
 
 TEST(ContinentReport, OfAContinentWithoutSnakesHasOnlyItsHeader) {
     constexpr std::array<Snake, 2> snakes{{{"Аспида", "4"}, {"Мамба", "2"}}};

@@ -26,8 +26,10 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -37,6 +39,16 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string Caption(ExpectedCaption);
+
+// A table's row shows as its name where GoogleTest prints it (a failure, the list of tests),
+// not as the bytes and addresses it holds.
+template <typename Case>
+requires requires(const Case& row) {
+    std::string_view(row.name);
+}
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
 
 long Lines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
@@ -578,6 +590,10 @@ std::string RuntimeFolderName(const testing::TestParamInfo<RuntimeFolder>& row) 
     return names.at(static_cast<std::size_t>(row.param));
 }
 
+void PrintTo(const RuntimeFolder folder, std::ostream* out) {
+    *out << RuntimeFolderName(testing::TestParamInfo<RuntimeFolder>(folder, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutAUsableRuntimeFolder,
                          testing::Values(RuntimeFolder::Unset, RuntimeFolder::Missing,
                                          RuntimeFolder::AFile, RuntimeFolder::OpenToAll,
@@ -662,6 +678,10 @@ TEST_P(ProgramWithoutRoomInTmpdir, OpensQuietlyAndLeavesNothingBehind) {
 std::string TemporaryRoomName(const testing::TestParamInfo<TemporaryRoom>& row) {
     constexpr std::array names{"TmpdirMissing", "TmpdirAFile", "NoneAnywhere"};
     return names.at(static_cast<std::size_t>(row.param));
+}
+
+void PrintTo(const TemporaryRoom room, std::ostream* out) {
+    *out << TemporaryRoomName(testing::TestParamInfo<TemporaryRoom>(room, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ProgramWithoutRoomInTmpdir,
@@ -1217,6 +1237,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct QtOptionCase {
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const QtOptionCase& row, std::ostream* out) {
+    for (std::size_t i = 0; i < row.arguments.size(); ++i) {
+        *out << (i == 0 ? "" : " ") << row.arguments[i];
+    }
+}
 
 class ProgramWithQtsOption : public ProgramOnXServer,
                              public testing::WithParamInterface<QtOptionCase> {};
