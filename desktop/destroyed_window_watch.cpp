@@ -64,9 +64,12 @@ void EndWhenWindowIsDestroyedElsewhere(QWidget& window) {
     QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
+bool HidingMayAbort(QStringView platform, const QVersionNumber& qt) {
+    return platform == u"wayland" && qt < QVersionNumber(6, 4, 3);
+}
+
 void EndAtACloseWhereHidingMayAbort(QWidget& window) {
-    if (QGuiApplication::platformName() != u"wayland" ||
-        QLibraryInfo::version() >= QVersionNumber(6, 4, 3)) {
+    if (!HidingMayAbort(QGuiApplication::platformName(), QLibraryInfo::version())) {
         return;
     }
     static EndsBeforeHiding filter;

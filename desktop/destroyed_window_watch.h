@@ -1,5 +1,7 @@
 #pragma once
 
+class QStringView;
+class QVersionNumber;
 class QWidget;
 
 namespace velkora {
@@ -13,5 +15,8 @@ void EndWhenWindowIsDestroyedElsewhere(QWidget& window);
 // with status 0 before the window is hidden: nothing needs saving, and the compositor forgets
 // a client that leaves. Elsewhere the close takes its usual course.
 void EndAtACloseWhereHidingMayAbort(QWidget& window);
+
+// Whether that is so on this platform (Qt's name for it) and under this release of Qt.
+bool HidingMayAbort(QStringView platform, const QVersionNumber& qt);
 
 } // namespace velkora

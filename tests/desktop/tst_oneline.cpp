@@ -1,5 +1,6 @@
 #include "desktop/one_line.h"
 #include "desktop/wayland_lines.h"
+#include "in_a_child.h"
 #include "standard_descriptors.h"
 
 #include <QTest>
@@ -31,6 +32,8 @@ class tst_OneLine : public QObject {
 private Q_SLOTS:
     void saysOneLineOfPrintableText_data();
     void saysOneLineOfPrintableText();
+    void endsWithTheSameLineAndStatusOne_data();
+    void endsWithTheSameLineAndStatusOne();
     void tellsWhenStandardErrorTakesNothing();
     void printsOutputOrSaysWhyNot();
     void passesOnLibwaylandsLinesAsOneLineEach_data();
@@ -64,6 +67,22 @@ void tst_OneLine::saysOneLineOfPrintableText() {
     }
     QVERIFY(said);
     QCOMPARE(QByteArray::fromStdString(Drain(ends[0])), written);
+}
+
+// A start that fails says its one line as any other: a variable's or a library's control
+// bytes neither split it nor reach the terminal.
+void tst_OneLine::endsWithTheSameLineAndStatusOne_data() {
+    saysOneLineOfPrintableText_data();
+}
+
+void tst_OneLine::endsWithTheSameLineAndStatusOne() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    const ChildEnd end = EndOfAChildThatRuns([&text] {
+        velkora::EndWithOneLine(std::string_view(text.constData(), std::size_t(text.size())));
+    });
+    QCOMPARE(end.status, std::optional<int>(1));
+    QCOMPARE(QByteArray::fromStdString(end.said), written);
 }
 
 void tst_OneLine::tellsWhenStandardErrorTakesNothing() {

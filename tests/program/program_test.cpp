@@ -742,7 +742,20 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"QT_SCREEN_SCALE_FACTORS", "5"}, {"QT_SCALE_FACTOR", "4"}},
                              {465, 345},
                              "velkora: ignoring QT_SCALE_FACTOR=4 and QT_SCREEN_SCALE_FACTORS=5: "
-                             "together they scale the window by 20, not by 0.1 to 10\n"}),
+                             "together they scale the window by 20, not by 0.1 to 10\n"},
+        // Two monitors: the window may go to either, so the second's factor counts as the
+        // first's does, on both sides of the range.
+        ScaleCombinationCase{"SecondScreenFactorAndFactorTooLarge",
+                             {{"QT_SCREEN_SCALE_FACTORS", "1;3"}, {"QT_SCALE_FACTOR", "5"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCALE_FACTOR=5 and QT_SCREEN_SCALE_FACTORS=1;3: "
+                             "together they scale the window by 15, not by 0.1 to 10\n"},
+        ScaleCombinationCase{"SecondScreenFactorAndFactorTooSmall",
+                             {{"QT_SCREEN_SCALE_FACTORS", "1;0.4"}, {"QT_SCALE_FACTOR", "0.2"}},
+                             {465, 345},
+                             "velkora: ignoring QT_SCALE_FACTOR=0.2 and "
+                             "QT_SCREEN_SCALE_FACTORS=1;0.4: together they scale the window by "
+                             "0.08, not by 0.1 to 10\n"}),
     [](const testing::TestParamInfo<ScaleCombinationCase>& row) {
         return std::string(row.param.name);
     });
@@ -787,6 +800,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"LC_ALL", "bg_BG.UTF-8\r"}, {"LC_CTYPE", "\x7f"}},
                    "velkora: ignoring LC_ALL=bg_BG.UTF-8?: a locale's name has no control "
                    "characters\nvelkora: ignoring LC_CTYPE=?: a locale's name has no control "
+                   "characters\n"},
+        // The languages of messages, which gettext reads beside the locale.
+        LocaleCase{"LanguageWithControlBytes",
+                   {{"LANGUAGE", "bg\x1b[7m:en"}},
+                   "velkora: ignoring LANGUAGE=bg?[7m:en: a locale's name has no control "
                    "characters\n"},
         LocaleCase{"C", {{"LC_ALL", "C"}}, ""}, LocaleCase{"Posix", {{"LANG", "POSIX"}}, ""},
         LocaleCase{"Unset", {}, ""}),
@@ -917,10 +935,53 @@ TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhereItCannotStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramWithAPrivateRuntimeFolder,
-                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1),
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
+                                         SIGALRM),
                          [](const testing::TestParamInfo<int>& row) {
                              return std::string(sigabbrev_np(row.param));
                          });
+
+// Started with a signal ignored, as nohup starts it with SIGHUP: a closed terminal leaves it
+// running, its private runtime folder with it, until its window is closed.
+TEST_F(ProgramOnXServer, LivesOnThroughASignalItWasStartedToIgnore) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    ChildProcess program("sh", {"-c", "trap '' HUP && exec \"$0\"", ProgramUnderTest()},
+                         environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    ASSERT_FALSE(std::filesystem::is_empty(temporary.Path())); // the folder it uses
+    ASSERT_EQ(kill(program.Pid(), SIGHUP), 0);
+    EXPECT_EQ(program.WaitForExit(2s), std::nullopt) << "ended by the signal it ignores";
+    EXPECT_FALSE(std::filesystem::is_empty(temporary.Path())) << "its folder went as it runs";
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+// A folder that a library makes in the runtime folder (for its sockets) goes with it, and
+// with it the whole private folder.
+TEST_F(ProgramOnXServer, LeavesNothingBehindWhereItsRuntimeFolderHoldsAFolder) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    const std::filesystem::directory_iterator made(temporary.Path());
+    ASSERT_NE(made, std::filesystem::directory_iterator()) << "no private runtime folder";
+    const std::filesystem::path library = made->path() / "a-librarys-sockets";
+    ASSERT_TRUE(std::filesystem::create_directory(library));
+    std::ofstream(library / "lock") << "held\n";
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+    EXPECT_EQ(program.StandardError(), "");
+}
 
 struct FailedStartCase {
     const char* name;
@@ -1091,7 +1152,13 @@ struct SilentServerCase {
     const char* name;
     bool wayland;
     std::string how; // the fake server's option
+    std::vector<std::string> arguments = {};
+    std::string named = ""; // how the line names the server; empty: by its address
 };
+
+void PrintTo(const SilentServerCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ProgramWhoseDisplayServerFallsSilent : public testing::TestWithParam<SilentServerCase> {};
 
@@ -1113,7 +1180,10 @@ TEST_P(ProgramWhoseDisplayServerFallsSilent, SaysSoInOneLineAndExitsWithOne) {
         environment["DISPLAY"] = xServer->Display();
         server = "the X11 display \"" + xServer->Display() + '"';
     }
-    ChildProcess program(ProgramUnderTest(), {}, environment);
+    if (!GetParam().named.empty()) {
+        server = GetParam().named;
+    }
+    ChildProcess program(ProgramUnderTest(), GetParam().arguments, environment);
     EXPECT_EQ(program.WaitForExit(90s), 1);
     EXPECT_EQ(program.StandardError(),
               "velkora: cannot open a window: " + server + " answered nothing for 20 seconds\n");
@@ -1122,7 +1192,14 @@ TEST_P(ProgramWhoseDisplayServerFallsSilent, SaysSoInOneLineAndExitsWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, ProgramWhoseDisplayServerFallsSilent,
     testing::Values(SilentServerCase{"XServerInItsSetup", false, "--fall-silent-at=0"},
-                    SilentServerCase{"CompositorOnQtsConnection", true, "--then-silent"}),
+                    SilentServerCase{"CompositorOnQtsConnection", true, "--then-silent"},
+                    // Whichever -platform names is Qt's choice, not the program's: where Qt
+                    // cannot even connect to Wayland, never a compositor.
+                    SilentServerCase{"XServerChosenByOption",
+                                     false,
+                                     "--fall-silent-at=0",
+                                     {"-platform", "xcb"},
+                                     "the display server"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // An X server that refuses the program, as one that wants an authorisation the program did

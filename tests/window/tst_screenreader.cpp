@@ -31,6 +31,7 @@ private Q_SLOTS:
     void tellsAScreenReaderOnlyWhatHasTheKeyboard();
     void aKeyThatMovesNothingSaysNothing_data();
     void aKeyThatMovesNothingSaysNothing();
+    void announcesOnlyTheLastOfQuickPicks();
     void tellsAScreenReaderTheFocusFirstAndOnce_data();
     void tellsAScreenReaderTheFocusFirstAndOnce();
 };
@@ -305,6 +306,29 @@ void tst_ScreenReader::aKeyThatMovesNothingSaysNothing() {
     expectAgreement(ContinentOfRow(0));
     QCOMPARE(reports->count(), reportsBefore);
     QCOMPARE(recorder.seen.announcements, announcementsBefore);
+}
+
+// A second pick before the first is announced: the pupil hears the second's report, and only
+// it, never the first's nor none.
+void tst_ScreenReader::announcesOnlyTheLastOfQuickPicks() {
+    const bool bridge = QGuiApplication::platformName() != u"offscreen";
+    if (bridge) {
+        QVERIFY2(QTest::qWaitFor(&QAccessible::isActive, 10000), "no AT-SPI bridge");
+    }
+    AccessibilityRecorder recorder;
+    auto* announcer = ui->find<velkora::PickAnnouncer>(QStringLiteral("PickAnnouncer"));
+    ui->clickOption(2);               // Африка
+    ui->clickOption(3);               // Евразия
+    QVERIFY(announcer->hasPending()); // neither said yet
+    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
+    const QString eurasia =
+        QStringLiteral("Избран континент: Евразия. Видове отровни змии: Усойница.");
+    QCOMPARE(announcer->announced(), eurasia);
+    expectAgreement(3);
+    if (bridge) {
+        QCOMPARE(recorder.seen.announcements, 1);
+        QCOMPARE(recorder.seen.lastAnnouncement, eurasia);
+    }
 }
 
 // A screen reader trusts every focus event: one for a control the keyboard is not on sends the
