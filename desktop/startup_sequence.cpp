@@ -130,6 +130,8 @@ void SayWhenNoFontIsFound() {
 
 void StartOnTheDesktop(const CommandLine& commandLine,
                        const std::function<void()>& buildApplication) {
+    // Before the first line: a standard error whose reader has gone is no reason to end.
+    LetBrokenPipesFailWrites();
     // Before any library reads the locale (fontconfig quotes it raw).
     IgnoreLocaleSettingsWithControlBytes();
     if (const auto failure = MeetResourceLimits()) {
@@ -138,7 +140,6 @@ void StartOnTheDesktop(const CommandLine& commandLine,
     // Before anything reads XDG_RUNTIME_DIR, WAYLAND_DISPLAY or the bus's address, which it
     // may set.
     UsePrivateRuntimeFolderWhereNeeded();
-    LetBrokenPipesFailWrites();
     // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
     PreferPlatformWithFrames(commandLine);
     KeepWaylandLinesPrintable();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -762,6 +764,70 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"C", {{"LC_ALL", "C"}}, ""}, LocaleCase{"Posix", {{"LANG", "POSIX"}}, ""},
         LocaleCase{"Unset", {}, ""}),
     [](const testing::TestParamInfo<LocaleCase>& row) { return std::string(row.param.name); });
+
+// A warning said on a standard error whose reader has gone is lost, and no more: the window
+// opens all the same.
+TEST_F(ProgramOnXServer, OpensWhereItsWarningFindsStandardErrorsReaderGone) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
+    close(ends[0]);
+    // Passed on to the shell, which takes only one digit.
+    const int writing = fcntl(ends[1], F_DUPFD, 3);
+    close(ends[1]);
+    ASSERT_GE(writing, 3);
+    ASSERT_LT(writing, 10);
+    auto environment = Environment();
+    environment["LANG"] = "x\n\x1b[7m";
+    const std::string number = std::to_string(writing);
+    // As a shell starts it: SIGPIPE at its default, so that a write would end the program.
+    const auto before = std::signal(SIGPIPE, SIG_DFL);
+    ChildProcess program(
+        "sh", {"-c", "exec \"$0\" 2>&" + number + ' ' + number + ">&-", ProgramUnderTest()},
+        environment);
+    std::signal(SIGPIPE, before);
+    close(writing);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << "status " << program.WaitForExit(1s).value_or(-1);
+    CloseAndExpectStatusZero(program, *window);
+}
+
+struct ClosedDescriptorsCase {
+    const char* name;
+    std::vector<int> closed;
+};
+
+void PrintTo(const ClosedDescriptorsCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramStartedWithDescriptorsClosed
+    : public ProgramOnXServer,
+      public testing::WithParamInterface<ClosedDescriptorsCase> {};
+
+// Standard descriptors closed at start are taken by none of the program's own files or
+// sockets (an X server's connection): what is written for them reaches nothing.
+TEST_P(ProgramStartedWithDescriptorsClosed, OpensThemOnNothing) {
+    std::string closing;
+    for (const int descriptor : GetParam().closed) {
+        closing += ' ' + std::to_string(descriptor) + ">&-";
+    }
+    ChildProcess program("sh", {"-c", "exec \"$0\"" + closing, ProgramUnderTest()}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    for (const int descriptor : GetParam().closed) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(program.Pid()) + "/fd/" + std::to_string(descriptor), error);
+        EXPECT_EQ(target.string(), "/dev/null") << "descriptor " << descriptor;
+    }
+    CloseAndExpectStatusZero(program, *window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ProgramStartedWithDescriptorsClosed,
+                         testing::Values(ClosedDescriptorsCase{"StandardError", {2}},
+                                         ClosedDescriptorsCase{"StandardInputAndOutput", {0, 1}},
+                                         ClosedDescriptorsCase{"AllThree", {0, 1, 2}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class ProgramWithAPrivateRuntimeFolder : public ProgramOnXServer,
                                          public testing::WithParamInterface<int> {};
