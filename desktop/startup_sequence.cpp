@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QList>
+#include <QStringList>
 
 #include <csignal>
 #include <mutex>
@@ -126,6 +127,26 @@ void SayWhenNoFontIsFound() {
     }
 }
 
+// A platform may start without a screen (linuxfb without a framebuffer), and Qt then
+// crashes at the first look at one; the platform's warnings on the way say why.
+void EndWhereThePlatformHasNoScreen(const QList<HeldMessage>& held) {
+    if (QGuiApplication::primaryScreen() != nullptr) {
+        return;
+    }
+    QStringList reasons;
+    for (const HeldMessage& message : held) {
+        if (const QString text = message.text.simplified();
+            !text.isEmpty() && !reasons.contains(text)) {
+            reasons << text;
+        }
+    }
+    const QString line =
+        QStringLiteral("cannot open a window: the Qt platform \"%1\" found no screen")
+            .arg(QGuiApplication::platformName()) +
+        (reasons.isEmpty() ? QString() : QStringLiteral(": ") + reasons.join(QStringLiteral("; ")));
+    EndWithOneLine(line.toStdString());
+}
+
 } // namespace
 
 void StartOnTheDesktop(const CommandLine& commandLine,
@@ -163,6 +184,7 @@ void StartOnTheDesktop(const CommandLine& commandLine,
             buildApplication();
         }
         const std::lock_guard lock(holding);
+        EndWhereThePlatformHasNoScreen(held);
         heldStandardError = nullptr;
     }
     WatchMessagesWhileRunning(passOnAfterStart);

@@ -865,6 +865,27 @@ TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhereItCannotStart) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
+// A platform that starts without a screen (a framebuffer that is not there): one line that
+// names the platform, status 1, no crash, and no runtime folder left.
+TEST_F(ProgramOnXServer, SaysWhereItsPlatformFindsNoScreenAndLeavesNothing) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    environment["QT_QPA_PLATFORM"] = "linuxfb:fb=/nonexistent/fb0";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_EQ(said.rfind("velkora: cannot open a window: the Qt platform \"linuxfb\" found no "
+                         "screen",
+                         0),
+              0)
+        << said;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramWithAPrivateRuntimeFolder,
                          testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1),
                          [](const testing::TestParamInfo<int>& row) {
