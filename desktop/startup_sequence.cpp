@@ -13,6 +13,7 @@
 #include "desktop/silence_deadline.h"
 #include "desktop/startup_failure.h"
 #include "desktop/wayland_lines.h"
+#include "desktop/x11_authority.h"
 #include "desktop/x_server_gone_watch.h"
 
 #include <QFontInfo>
@@ -163,6 +164,10 @@ void StartOnTheDesktop(const CommandLine& commandLine,
     UsePrivateRuntimeFolderWhereNeeded();
     // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
     PreferPlatformWithFrames(commandLine);
+    if (const auto unusable =
+            QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
+        EndWithOneLine(*unusable);
+    }
     KeepWaylandLinesPrintable();
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();

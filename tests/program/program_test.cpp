@@ -14,6 +14,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -1142,6 +1143,50 @@ INSTANTIATE_TEST_SUITE_P(
                             "/run/x\x1b[7m",
                             "no?[7m velkora: forged line (XAUTHORITY is \"/run/x?[7m\")"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+class ProgramWithAnUnusableAuthorityFile : public ProgramOnXServer,
+                                           public testing::WithParamInterface<std::string> {};
+
+// An authority file that never ends (a device) or never begins (a FIFO without a writer) is
+// not read: one line that names it, status 1, neither a wait nor a spin.
+TEST_P(ProgramWithAnUnusableAuthorityFile, NamesItInOneLineAndExitsWithOne) {
+    const TemporaryFolder folder("velkora-authority");
+    ASSERT_FALSE(folder.Path().empty());
+    std::string authority = GetParam();
+    if (authority == "FIFO") {
+        authority = folder.Path() + "/Xauthority";
+        ASSERT_EQ(mkfifo(authority.c_str(), 0600), 0);
+    }
+    auto environment = Environment();
+    environment["XAUTHORITY"] = authority;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_EQ(said.rfind("velkora: cannot open a window: the X11 authority file \"" + authority +
+                             "\" (XAUTHORITY)",
+                         0),
+              0)
+        << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramWithAnUnusableAuthorityFile,
+                         testing::Values("FIFO", "/dev/zero", "/dev/urandom"), [](const auto& row) {
+                             return row.param == "FIFO" ? std::string("Fifo")
+                                                        : row.param.substr(sizeof "/dev/" - 1);
+                         });
+
+// One that holds nothing, or is not there, is no reason not to open where the server asks for
+// no cookie.
+TEST_F(ProgramOnXServer, OpensWithAnAuthorityFileThatHoldsNothing) {
+    for (const char* authority : {"/dev/null", "/nonexistent/.Xauthority"}) {
+        SCOPED_TRACE(authority);
+        auto environment = Environment();
+        environment["XAUTHORITY"] = authority;
+        ChildProcess program(ProgramUnderTest(), {}, environment);
+        ExpectAQuietWindow(program);
+    }
+}
 
 struct CommandLineCase {
     const char* name;
