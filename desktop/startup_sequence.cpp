@@ -15,6 +15,7 @@
 #include "desktop/wayland_lines.h"
 #include "desktop/x11_authority.h"
 #include "desktop/x_server_gone_watch.h"
+#include "desktop/x_server_refusal.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -53,6 +54,18 @@ QString Environment(const char* name) {
     return qEnvironmentVariable(name);
 }
 
+// The X11 display Qt said it could not connect to, where it said so.
+std::optional<std::string> DisplayQtCouldNotConnectTo(const QList<HeldMessage>& held) {
+    static const QString couldNot = QStringLiteral("could not connect to display");
+    for (const HeldMessage& message : held) {
+        if (message.text.startsWith(couldNot)) {
+            const QString display = message.text.mid(couldNot.size()).trimmed();
+            return display.isEmpty() ? ProcessVariable("DISPLAY") : display.toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
 // While the platform plugin starts, its messages are held back: if it fails they are read
 // for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -67,10 +80,17 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     if (type == QtFatalMsg) {
         QList<StartupMessage> messages;
         // What libraries wrote themselves (libxcb an X server's refusal, libwayland a
-        // compositor's protocol error) comes before Qt gives up on its platform.
+        // compositor's protocol error) comes before Qt gives up on its platform. Of what is
+        // held, only the X server's words are the reason: the dynamic loader's debugging or
+        // a font's warning is not, and libxcb says which are the server's when asked again.
         if (heldStandardError != nullptr) {
-            for (const std::string& line : heldStandardError->Lines()) {
-                messages.append({StandardErrorCategory.toString(), QString::fromStdString(line)});
+            heldStandardError->Lines();
+            if (const auto display = DisplayQtCouldNotConnectTo(*heldMessages)) {
+                AskTheXServerOnceMore(*display);
+                for (const std::string& line : heldStandardError->Lines()) {
+                    messages.append(
+                        {StandardErrorCategory.toString(), QString::fromStdString(line)});
+                }
             }
         }
         if (const auto refusal = WaylandProtocolError()) {

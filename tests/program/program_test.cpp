@@ -1144,6 +1144,44 @@ INSTANTIATE_TEST_SUITE_P(
                             "no?[7m velkora: forged line (XAUTHORITY is \"/run/x?[7m\")"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+class ProgramWhoseLibrariesSpeakAsItFails : public testing::TestWithParam<bool> {};
+
+// What libraries write on standard error as the start fails (here the dynamic loader's
+// debugging, much of it while Qt loads its X11 platform) is no X server's refusal: where no
+// server is there, none refused, and where one refuses, the reason is its own words only.
+TEST_P(ProgramWhoseLibrariesSpeakAsItFails, TellsOnlyTheServersWordsAsItsRefusal) {
+    const bool refusing = GetParam();
+    std::optional<FakeXServer> server;
+    std::string display = ":4093";
+    if (refusing) {
+        server.emplace("--refuse=Invalid MIT-MAGIC-COOKIE-1 key");
+        ASSERT_FALSE(server->Display().empty());
+        display = server->Display();
+    }
+    PrivateSession session;
+    auto environment = session.Environment();
+    environment["DISPLAY"] = display;
+    environment.erase("XAUTHORITY");
+    environment["LD_DEBUG"] = "libs";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    // The loader's own lines as the process starts come before the program's.
+    const std::string said = program.StandardError();
+    const std::size_t last = said.rfind('\n', said.size() >= 2 ? said.size() - 2 : 0);
+    const std::string line = said.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_EQ(line, refusing ? "velkora: cannot open a window: the X11 display \"" + display +
+                                   "\" refused the connection: Invalid MIT-MAGIC-COOKIE-1 key "
+                                   "(XAUTHORITY is not set)\n"
+                             : "velkora: cannot open a window: no X11 or Wayland display could "
+                               "be reached (tried X11 display \"" +
+                                   display + "\")\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ProgramWhoseLibrariesSpeakAsItFails, testing::Bool(),
+                         [](const auto& row) {
+                             return std::string(row.param ? "Refusing" : "None");
+                         });
+
 class ProgramWithAnUnusableAuthorityFile : public ProgramOnXServer,
                                            public testing::WithParamInterface<std::string> {};
 
