@@ -14,6 +14,7 @@
 #include "desktop/startup_failure.h"
 #include "desktop/wayland_lines.h"
 #include "desktop/x11_authority.h"
+#include "desktop/x_resources.h"
 #include "desktop/x_server_gone_watch.h"
 #include "desktop/x_server_refusal.h"
 
@@ -206,6 +207,11 @@ void StartOnTheDesktop(const CommandLine& commandLine,
         }
         {
             const SilenceDeadline deadline(SilentServerLine(commandLine), SilenceLimit);
+            // A connection of its own, under the same deadline as Qt's.
+            if (QtTriesX11First(commandLine)) {
+                IgnoreUnusableFontDpiResource(
+                    [] { return XftDpiResource(ProcessVariable("DISPLAY")); });
+            }
             buildApplication();
         }
         const std::lock_guard lock(holding);

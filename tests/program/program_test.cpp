@@ -1367,6 +1367,68 @@ INSTANTIATE_TEST_SUITE_P(
                          "from 10 to 960\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct FontDpiResourceCase {
+    const char* name;
+    std::string value;
+    std::pair<int, int> size;
+    std::string said; // exactly
+};
+
+void PrintTo(const FontDpiResourceCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramWithAFontDpiResource : public ProgramOnXServer,
+                                    public testing::WithParamInterface<FontDpiResourceCase> {
+protected:
+    // The X resources of the tests' own server, as xrdb sets them; gone again at the end.
+    bool LoadResources(const std::string& text) {
+        const TemporaryFolder folder("velkora-resources");
+        const std::string file = folder.Path() + "/resources";
+        std::ofstream(file) << text;
+        ChildProcess xrdb("xrdb", {"-nocpp", "-load", file}, Environment());
+        loaded_ = xrdb.WaitForExit(20s) == 0;
+        return loaded_;
+    }
+    void TearDown() override {
+        if (loaded_) {
+            ChildProcess xrdb("xrdb", {"-remove"}, Environment());
+            EXPECT_EQ(xrdb.WaitForExit(20s), 0);
+        }
+    }
+
+private:
+    bool loaded_ = false;
+};
+
+// Xft.dpi, which desktops set for the font resolution, scales the window as QT_FONT_DPI does:
+// a value outside QT_FONT_DPI's range is dropped with a word, as that variable is.
+TEST_P(ProgramWithAFontDpiResource, OpensItsWindowAtAUsableSize) {
+    ASSERT_TRUE(LoadResources("Xft.dpi:\t" + GetParam().value + "\n"))
+        << "xrdb (x11-xserver-utils) could not set the X resources";
+    ExpectAWindowOfSize({}, GetParam().size, GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, ProgramWithAFontDpiResource,
+    testing::Values(FontDpiResourceCase{"Dpi144", "144", {698, 518}, ""},
+                    FontDpiResourceCase{"DpiOf9600",
+                                        "9600",
+                                        {465, 345},
+                                        "velkora: ignoring Xft.dpi: 9600 in the X resources: not "
+                                        "a whole number of dots per inch from 10 to 960\n"},
+                    FontDpiResourceCase{"DpiOfAThousandMillion",
+                                        "1e9",
+                                        {465, 345},
+                                        "velkora: ignoring Xft.dpi: 1e9 in the X resources: not "
+                                        "a whole number of dots per inch from 10 to 960\n"},
+                    FontDpiResourceCase{"DpiOfOne",
+                                        "1",
+                                        {465, 345},
+                                        "velkora: ignoring Xft.dpi: 1 in the X resources: not a "
+                                        "whole number of dots per inch from 10 to 960\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct LimitCase {
     const char* name;
     std::string limit; // as prlimit takes it: soft:hard, or soft: alone
