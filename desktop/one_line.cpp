@@ -1,5 +1,7 @@
 #include "desktop/one_line.h"
 
+#include "desktop/standard_descriptors.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -149,10 +151,11 @@ TeardownDeadline::~TeardownDeadline() {
 }
 
 int PrintOrSayWhyNot(std::string_view text) {
-    if (WriteAll(STDOUT_FILENO, text)) {
+    // Opened on /dev/null at start, where it was closed: the answer still went nowhere.
+    if (!WasClosedAtStart(STDOUT_FILENO) && WriteAll(STDOUT_FILENO, text)) {
         return 0;
     }
-    const int error = errno;
+    const int error = WasClosedAtStart(STDOUT_FILENO) ? EBADF : errno;
     SayOneLine(std::string("write error: ") + std::strerror(error));
     return 1;
 }

@@ -9,4 +9,8 @@ namespace velkora {
 // runs; signal-safe, for it runs before the C++ runtime is set up.
 void OpenClosedStandardDescriptors();
 
+// Whether the descriptor was closed at start, before OpenClosedStandardDescriptors opened it:
+// an answer on standard output that was closed still fails as it would have.
+bool WasClosedAtStart(int descriptor);
+
 } // namespace velkora
