@@ -1185,8 +1185,9 @@ INSTANTIATE_TEST_SUITE_P(Servers, ProgramWhoseLibrariesSpeakAsItFails, testing::
 class ProgramWithAnUnusableAuthorityFile : public ProgramOnXServer,
                                            public testing::WithParamInterface<std::string> {};
 
-// An authority file that never ends (a device) or never begins (a FIFO without a writer) is
-// not read: one line that names it, status 1, neither a wait nor a spin.
+// An authority file that never ends (a device), never begins (a FIFO without a writer) or is
+// no authority file by its size is not read: one line that names it, status 1, neither a wait nor a
+// spin.
 TEST_P(ProgramWithAnUnusableAuthorityFile, NamesItInOneLineAndExitsWithOne) {
     const TemporaryFolder folder("velkora-authority");
     ASSERT_FALSE(folder.Path().empty());
@@ -1194,6 +1195,11 @@ TEST_P(ProgramWithAnUnusableAuthorityFile, NamesItInOneLineAndExitsWithOne) {
     if (authority == "FIFO") {
         authority = folder.Path() + "/Xauthority";
         ASSERT_EQ(mkfifo(authority.c_str(), 0600), 0);
+    } else if (authority == "LARGE") {
+        // Far more than any number of cookies: a file of another kind.
+        authority = folder.Path() + "/Xauthority";
+        std::ofstream(authority).close();
+        std::filesystem::resize_file(authority, 64 * 1024 * 1024);
     }
     auto environment = Environment();
     environment["XAUTHORITY"] = authority;
@@ -1209,9 +1215,11 @@ TEST_P(ProgramWithAnUnusableAuthorityFile, NamesItInOneLineAndExitsWithOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgramWithAnUnusableAuthorityFile,
-                         testing::Values("FIFO", "/dev/zero", "/dev/urandom"), [](const auto& row) {
-                             return row.param == "FIFO" ? std::string("Fifo")
-                                                        : row.param.substr(sizeof "/dev/" - 1);
+                         testing::Values("FIFO", "LARGE", "/dev/zero", "/dev/urandom"),
+                         [](const auto& row) {
+                             return row.param == "FIFO"    ? std::string("Fifo")
+                                    : row.param == "LARGE" ? std::string("Of64MiB")
+                                                           : row.param.substr(sizeof "/dev/" - 1);
                          });
 
 // One that holds nothing, or is not there, is no reason not to open where the server asks for
