@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <system_error>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,6 +82,7 @@ HeldStandardError::~HeldStandardError() {
     if (terminal_ < 0) {
         return;
     }
+    WaitForTheEndOfALine();
     dup2(terminal_, STDERR_FILENO);
     SayLinesOn(STDERR_FILENO);
     active.store(nullptr);
@@ -97,6 +99,26 @@ HeldStandardError::~HeldStandardError() {
     terminal_ = reading_ = -1;
     for (const std::string& line : Lines()) {
         PassOnAsOneLine(line);
+    }
+}
+
+void HeldStandardError::WaitForTheEndOfALine() {
+    // A library's thread may be half-way through a line as the start ends; its second half
+    // would reach the terminal as a line of its own. A line's two writes come within a moment.
+    constexpr auto Moment = std::chrono::milliseconds(200);
+    const auto deadline = std::chrono::steady_clock::now() + Moment;
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex_);
+            ReadWhatIsThere();
+            const std::size_t last = held_.find_last_not_of('\0');
+            if (last == std::string::npos || held_[last] == '\n' ||
+                std::chrono::steady_clock::now() >= deadline) {
+                return;
+            }
+        }
+        pollfd readable{reading_, POLLIN, 0};
+        poll(&readable, 1, 5);
     }
 }
 

@@ -11,7 +11,8 @@ namespace velkora {
 // writes an X server's refusal as the server sent it, control bytes and all. While a hold
 // lives, what is written on descriptor 2 is held; the program's own lines still reach the
 // terminal (SayLinesOn). At its end the held text is passed on as printable lines of the
-// library's words, or, where the program ends first with one line, not at all. Where no pipe
+// library's words (a line that is half written as the hold ends is given a moment to be
+// whole), or, where the program ends first with one line, not at all. Where no pipe
 // or thread can be had, nothing is held.
 class HeldStandardError {
 public:
@@ -27,6 +28,7 @@ public:
 
 private:
     void ReadWhatIsThere();
+    void WaitForTheEndOfALine();
 
     int terminal_ = -1; // standard error as it was
     int reading_ = -1;

@@ -6,8 +6,10 @@
 namespace velkora {
 
 // The program's word on standard error: "velkora: " and the text, one line of printable text
-// in one write. Control bytes are shown as '?', so that an argument or a variable can neither
-// split the line nor run a terminal's escape sequence. False where it could not be written.
+// in one write. Control characters (C0, DEL, C1 in UTF-8 or as lone bytes, the line and
+// paragraph separators, bidirectional overrides and isolates) are shown as '?', so that an
+// argument or a variable can neither split the line, run a terminal's escape sequence nor
+// reorder what the line says. False where it could not be written.
 bool SayOneLine(std::string_view text);
 
 // Says the line and ends the process with status 1: not through abort(), for a program that

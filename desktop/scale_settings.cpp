@@ -59,6 +59,29 @@ std::optional<std::pair<double, double>> ScreenFactors(const QByteArray& text) {
 
 } // namespace
 
+void IgnoreUnusableFontDpiResource(const std::function<std::optional<std::string>()>& read) {
+    if (qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        return;
+    }
+    const std::optional<std::string> resource = read();
+    if (!resource) {
+        return;
+    }
+    // As Qt reads it: a whole number, or else a number rounded (GNOME once wrote fractions).
+    const QByteArray text = QByteArray::fromStdString(*resource);
+    bool ok = false;
+    double dpi = text.toInt(&ok);
+    if (!ok) {
+        dpi = std::round(text.toDouble(&ok));
+    }
+    const ScaleSetting& setting = Settings[1];
+    if (!ok || (std::isfinite(dpi) && dpi >= setting.lowest && dpi <= setting.highest)) {
+        return; // Qt takes it, or has no use for it either
+    }
+    SayOneLine("ignoring Xft.dpi: " + *resource + " in the X resources: not " + setting.meaning);
+    qputenv("QT_FONT_DPI", QByteArrayLiteral("96"));
+}
+
 void IgnoreUnusableScaleSettings() {
     for (const ScaleSetting& setting : Settings) {
         const QByteArray text = qgetenv(setting.variable);

@@ -13,11 +13,15 @@
 #include "desktop/silence_deadline.h"
 #include "desktop/startup_failure.h"
 #include "desktop/wayland_lines.h"
+#include "desktop/x11_authority.h"
+#include "desktop/x_resources.h"
 #include "desktop/x_server_gone_watch.h"
+#include "desktop/x_server_refusal.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QList>
+#include <QStringList>
 
 #include <csignal>
 #include <mutex>
@@ -51,6 +55,18 @@ QString Environment(const char* name) {
     return qEnvironmentVariable(name);
 }
 
+// The X11 display Qt said it could not connect to, where it said so.
+std::optional<std::string> DisplayQtCouldNotConnectTo(const QList<HeldMessage>& held) {
+    static const QString couldNot = QStringLiteral("could not connect to display");
+    for (const HeldMessage& message : held) {
+        if (message.text.startsWith(couldNot)) {
+            const QString display = message.text.mid(couldNot.size()).trimmed();
+            return display.isEmpty() ? ProcessVariable("DISPLAY") : display.toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
 // While the platform plugin starts, its messages are held back: if it fails they are read
 // for the one true reason, and if it starts they are passed on as they were.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -65,10 +81,17 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     if (type == QtFatalMsg) {
         QList<StartupMessage> messages;
         // What libraries wrote themselves (libxcb an X server's refusal, libwayland a
-        // compositor's protocol error) comes before Qt gives up on its platform.
+        // compositor's protocol error) comes before Qt gives up on its platform. Of what is
+        // held, only the X server's words are the reason: the dynamic loader's debugging or
+        // a font's warning is not, and libxcb says which are the server's when asked again.
         if (heldStandardError != nullptr) {
-            for (const std::string& line : heldStandardError->Lines()) {
-                messages.append({StandardErrorCategory.toString(), QString::fromStdString(line)});
+            heldStandardError->Lines();
+            if (const auto display = DisplayQtCouldNotConnectTo(*heldMessages)) {
+                AskTheXServerOnceMore(*display);
+                for (const std::string& line : heldStandardError->Lines()) {
+                    messages.append(
+                        {StandardErrorCategory.toString(), QString::fromStdString(line)});
+                }
             }
         }
         if (const auto refusal = WaylandProtocolError()) {
@@ -126,10 +149,32 @@ void SayWhenNoFontIsFound() {
     }
 }
 
+// A platform may start without a screen (linuxfb without a framebuffer), and Qt then
+// crashes at the first look at one; the platform's warnings on the way say why.
+void EndWhereThePlatformHasNoScreen(const QList<HeldMessage>& held) {
+    if (QGuiApplication::primaryScreen() != nullptr) {
+        return;
+    }
+    QStringList reasons;
+    for (const HeldMessage& message : held) {
+        if (const QString text = message.text.simplified();
+            !text.isEmpty() && !reasons.contains(text)) {
+            reasons << text;
+        }
+    }
+    const QString line =
+        QStringLiteral("cannot open a window: the Qt platform \"%1\" found no screen")
+            .arg(QGuiApplication::platformName()) +
+        (reasons.isEmpty() ? QString() : QStringLiteral(": ") + reasons.join(QStringLiteral("; ")));
+    EndWithOneLine(line.toStdString());
+}
+
 } // namespace
 
 void StartOnTheDesktop(const CommandLine& commandLine,
                        const std::function<void()>& buildApplication) {
+    // Before the first line: a standard error whose reader has gone is no reason to end.
+    LetBrokenPipesFailWrites();
     // Before any library reads the locale (fontconfig quotes it raw).
     IgnoreLocaleSettingsWithControlBytes();
     if (const auto failure = MeetResourceLimits()) {
@@ -138,9 +183,12 @@ void StartOnTheDesktop(const CommandLine& commandLine,
     // Before anything reads XDG_RUNTIME_DIR, WAYLAND_DISPLAY or the bus's address, which it
     // may set.
     UsePrivateRuntimeFolderWhereNeeded();
-    LetBrokenPipesFailWrites();
     // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
     PreferPlatformWithFrames(commandLine);
+    if (const auto unusable =
+            QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
+        EndWithOneLine(*unusable);
+    }
     KeepWaylandLinesPrintable();
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();
@@ -159,9 +207,15 @@ void StartOnTheDesktop(const CommandLine& commandLine,
         }
         {
             const SilenceDeadline deadline(SilentServerLine(commandLine), SilenceLimit);
+            // A connection of its own, under the same deadline as Qt's.
+            if (QtTriesX11First(commandLine)) {
+                IgnoreUnusableFontDpiResource(
+                    [] { return XftDpiResource(ProcessVariable("DISPLAY")); });
+            }
             buildApplication();
         }
         const std::lock_guard lock(holding);
+        EndWhereThePlatformHasNoScreen(held);
         heldStandardError = nullptr;
     }
     WatchMessagesWhileRunning(passOnAfterStart);

@@ -1,10 +1,24 @@
 #include "desktop/command_line.h"
 #include "desktop/destroyed_window_watch.h"
 #include "desktop/one_line.h"
+#include "desktop/standard_descriptors.h"
 #include "window/application.h"
 #include "window/main_form.h"
 
 #include <optional>
+
+namespace {
+
+// Run before every library's constructor, and so before any of them opens a file or a
+// socket: the program's own executable is the only place for it.
+void OpenStandardDescriptorsFirst(int, char**, char**) {
+    velkora::OpenClosedStandardDescriptors();
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] constexpr void (*const openStandardDescriptors)(
+    int, char**, char**) = OpenStandardDescriptorsFirst;
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     const velkora::CommandLine commandLine = velkora::ReadCommandLine(argc, argv);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -68,6 +69,7 @@ class tst_HeldStandardError : public QObject {
 private Q_SLOTS:
     void passesOnWhatALibraryWroteAsPrintableLines_data();
     void passesOnWhatALibraryWroteAsPrintableLines();
+    void passesOnWholeALineHalfWrittenAsItEnds();
     void takesNothingFromADescriptorOpenedAsItEnds();
 };
 
@@ -100,6 +102,29 @@ void tst_HeldStandardError::passesOnWhatALibraryWroteAsPrintableLines() {
         QVERIFY(velkora::SayOneLine("own"));
     }
     QCOMPARE(QByteArray::fromStdString(Drain(ends[0])), "velkora: own\n" + passedOn);
+}
+
+// A library's thread that writes a line in two halves, the second as the hold ends: one line.
+void tst_HeldStandardError::passesOnWholeALineHalfWrittenAsItEnds() {
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    {
+        const Redirected toPipe(STDERR_FILENO, ends[1]);
+        close(ends[1]);
+        std::optional<velkora::HeldStandardError> hold;
+        hold.emplace();
+        const std::string first = "first half, ";
+        QCOMPARE(write(STDERR_FILENO, first.data(), first.size()), ssize_t(first.size()));
+        std::thread library([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::string second = "second\x1b[7m half\n";
+            [[maybe_unused]] const ssize_t written =
+                write(STDERR_FILENO, second.data(), second.size());
+        });
+        hold.reset();
+        library.join();
+    }
+    QCOMPARE(Drain(ends[0]), std::string("first half, second?[7m half\n"));
 }
 
 // The hold's descriptors, once closed, may be another thread's a moment later.

@@ -51,6 +51,22 @@ void tst_OneLine::saysOneLineOfPrintableText_data() {
         << QByteArray("a\r\nb\tc\n") << QByteArray("velkora: a??b?c?\n");
     QTest::newRow("DEL and a bell") << QByteArray("x\x7fy\x07") << QByteArray("velkora: x?y?\n");
     QTest::newRow("Cyrillic kept") << QByteArray("Велкора") << QByteArray("velkora: Велкора\n");
+    QTest::newRow("C1 controls: the 8-bit CSI and NEL")
+        << QByteArray(":93\u009bmx\u0085y") << QByteArray("velkora: :93?mx?y\n");
+    QTest::newRow("C1 controls as lone bytes") << QByteArray(":93\x9b"
+                                                             "31m\x85")
+                                               << QByteArray("velkora: :93?31m?\n");
+    QTest::newRow("line and paragraph separators")
+        << QByteArray("a\u2028b\u2029c") << QByteArray("velkora: a?b?c\n");
+    QTest::newRow("bidirectional embeddings, overrides and isolates")
+        << QByteArray("\u202a\u202b\u202c\u202d\u202ex\u2066\u2067\u2068\u2069")
+        << QByteArray("velkora: ?????x????\n");
+    // Their neighbours are text: the Cyrillic letters whose second byte is in 0x80 to 0x9F,
+    // a no-break space, the dashes and the en quad next to the separators.
+    QTest::newRow("text next to them kept")
+        << QByteArray("Вълк: Дунав \u00a0\u00c5\u2014\u2027\u202f\u2065\u206a \U0001F600")
+        << QByteArray("velkora: Вълк: Дунав \u00a0\u00c5\u2014\u2027\u202f\u2065\u206a "
+                      "\U0001F600\n");
     QTest::newRow("nothing") << QByteArray() << QByteArray("velkora: \n");
 }
 

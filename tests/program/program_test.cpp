@@ -10,15 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -810,6 +813,70 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"Unset", {}, ""}),
     [](const testing::TestParamInfo<LocaleCase>& row) { return std::string(row.param.name); });
 
+// A warning said on a standard error whose reader has gone is lost, and no more: the window
+// opens all the same.
+TEST_F(ProgramOnXServer, OpensWhereItsWarningFindsStandardErrorsReaderGone) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
+    close(ends[0]);
+    // Passed on to the shell, which takes only one digit.
+    const int writing = fcntl(ends[1], F_DUPFD, 3);
+    close(ends[1]);
+    ASSERT_GE(writing, 3);
+    ASSERT_LT(writing, 10);
+    auto environment = Environment();
+    environment["LANG"] = "x\n\x1b[7m";
+    const std::string number = std::to_string(writing);
+    // As a shell starts it: SIGPIPE at its default, so that a write would end the program.
+    const auto before = std::signal(SIGPIPE, SIG_DFL);
+    ChildProcess program(
+        "sh", {"-c", "exec \"$0\" 2>&" + number + ' ' + number + ">&-", ProgramUnderTest()},
+        environment);
+    std::signal(SIGPIPE, before);
+    close(writing);
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << "status " << program.WaitForExit(1s).value_or(-1);
+    CloseAndExpectStatusZero(program, *window);
+}
+
+struct ClosedDescriptorsCase {
+    const char* name;
+    std::vector<int> closed;
+};
+
+void PrintTo(const ClosedDescriptorsCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramStartedWithDescriptorsClosed
+    : public ProgramOnXServer,
+      public testing::WithParamInterface<ClosedDescriptorsCase> {};
+
+// Standard descriptors closed at start are taken by none of the program's own files or
+// sockets (an X server's connection): what is written for them reaches nothing.
+TEST_P(ProgramStartedWithDescriptorsClosed, OpensThemOnNothing) {
+    std::string closing;
+    for (const int descriptor : GetParam().closed) {
+        closing += ' ' + std::to_string(descriptor) + ">&-";
+    }
+    ChildProcess program("sh", {"-c", "exec \"$0\"" + closing, ProgramUnderTest()}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    for (const int descriptor : GetParam().closed) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(program.Pid()) + "/fd/" + std::to_string(descriptor), error);
+        EXPECT_EQ(target.string(), "/dev/null") << "descriptor " << descriptor;
+    }
+    CloseAndExpectStatusZero(program, *window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ProgramStartedWithDescriptorsClosed,
+                         testing::Values(ClosedDescriptorsCase{"StandardError", {2}},
+                                         ClosedDescriptorsCase{"StandardInputAndOutput", {0, 1}},
+                                         ClosedDescriptorsCase{"AllThree", {0, 1, 2}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 class ProgramWithAPrivateRuntimeFolder : public ProgramOnXServer,
                                          public testing::WithParamInterface<int> {};
 
@@ -931,6 +998,27 @@ TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhereItCannotStart) {
     EXPECT_EQ(program.WaitForExit(30s), 1);
     EXPECT_NE(program.StandardError().find("X11 display \":4093\""), std::string::npos)
         << program.StandardError();
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+}
+
+// A platform that starts without a screen (a framebuffer that is not there): one line that
+// names the platform, status 1, no crash, and no runtime folder left.
+TEST_F(ProgramOnXServer, SaysWhereItsPlatformFindsNoScreenAndLeavesNothing) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    environment["QT_QPA_PLATFORM"] = "linuxfb:fb=/nonexistent/fb0";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_EQ(said.rfind("velkora: cannot open a window: the Qt platform \"linuxfb\" found no "
+                         "screen",
+                         0),
+              0)
+        << said;
     EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
@@ -1250,6 +1338,96 @@ INSTANTIATE_TEST_SUITE_P(
                             "no?[7m velkora: forged line (XAUTHORITY is \"/run/x?[7m\")"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+class ProgramWhoseLibrariesSpeakAsItFails : public testing::TestWithParam<bool> {};
+
+// What libraries write on standard error as the start fails (here the dynamic loader's
+// debugging, much of it while Qt loads its X11 platform) is no X server's refusal: where no
+// server is there, none refused, and where one refuses, the reason is its own words only.
+TEST_P(ProgramWhoseLibrariesSpeakAsItFails, TellsOnlyTheServersWordsAsItsRefusal) {
+    const bool refusing = GetParam();
+    std::optional<FakeXServer> server;
+    std::string display = ":4093";
+    if (refusing) {
+        server.emplace("--refuse=Invalid MIT-MAGIC-COOKIE-1 key");
+        ASSERT_FALSE(server->Display().empty());
+        display = server->Display();
+    }
+    PrivateSession session;
+    auto environment = session.Environment();
+    environment["DISPLAY"] = display;
+    environment.erase("XAUTHORITY");
+    environment["LD_DEBUG"] = "libs";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    // The loader's own lines as the process starts come before the program's.
+    const std::string said = program.StandardError();
+    const std::size_t last = said.rfind('\n', said.size() >= 2 ? said.size() - 2 : 0);
+    const std::string line = said.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_EQ(line, refusing ? "velkora: cannot open a window: the X11 display \"" + display +
+                                   "\" refused the connection: Invalid MIT-MAGIC-COOKIE-1 key "
+                                   "(XAUTHORITY is not set)\n"
+                             : "velkora: cannot open a window: no X11 or Wayland display could "
+                               "be reached (tried X11 display \"" +
+                                   display + "\")\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ProgramWhoseLibrariesSpeakAsItFails, testing::Bool(),
+                         [](const auto& row) {
+                             return std::string(row.param ? "Refusing" : "None");
+                         });
+
+class ProgramWithAnUnusableAuthorityFile : public ProgramOnXServer,
+                                           public testing::WithParamInterface<std::string> {};
+
+// An authority file that never ends (a device), never begins (a FIFO without a writer) or is
+// no authority file by its size is not read: one line that names it, status 1, neither a wait nor a
+// spin.
+TEST_P(ProgramWithAnUnusableAuthorityFile, NamesItInOneLineAndExitsWithOne) {
+    const TemporaryFolder folder("velkora-authority");
+    ASSERT_FALSE(folder.Path().empty());
+    std::string authority = GetParam();
+    if (authority == "FIFO") {
+        authority = folder.Path() + "/Xauthority";
+        ASSERT_EQ(mkfifo(authority.c_str(), 0600), 0);
+    } else if (authority == "LARGE") {
+        // Far more than any number of cookies: a file of another kind.
+        authority = folder.Path() + "/Xauthority";
+        std::ofstream(authority).close();
+        std::filesystem::resize_file(authority, 64 * 1024 * 1024);
+    }
+    auto environment = Environment();
+    environment["XAUTHORITY"] = authority;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    const std::string said = program.StandardError();
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_EQ(said.rfind("velkora: cannot open a window: the X11 authority file \"" + authority +
+                             "\" (XAUTHORITY)",
+                         0),
+              0)
+        << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramWithAnUnusableAuthorityFile,
+                         testing::Values("FIFO", "LARGE", "/dev/zero", "/dev/urandom"),
+                         [](const auto& row) {
+                             return row.param == "FIFO"    ? std::string("Fifo")
+                                    : row.param == "LARGE" ? std::string("Of64MiB")
+                                                           : row.param.substr(sizeof "/dev/" - 1);
+                         });
+
+// One that holds nothing, or is not there, is no reason not to open where the server asks for
+// no cookie.
+TEST_F(ProgramOnXServer, OpensWithAnAuthorityFileThatHoldsNothing) {
+    for (const char* authority : {"/dev/null", "/nonexistent/.Xauthority"}) {
+        SCOPED_TRACE(authority);
+        auto environment = Environment();
+        environment["XAUTHORITY"] = authority;
+        ChildProcess program(ProgramUnderTest(), {}, environment);
+        ExpectAQuietWindow(program);
+    }
+}
+
 struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -1395,6 +1573,68 @@ INSTANTIATE_TEST_SUITE_P(
                          {465, 345},
                          "velkora: ignoring QT_FONT_DPI=0: not a whole number of dots per inch "
                          "from 10 to 960\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct FontDpiResourceCase {
+    const char* name;
+    std::string value;
+    std::pair<int, int> size;
+    std::string said; // exactly
+};
+
+void PrintTo(const FontDpiResourceCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramWithAFontDpiResource : public ProgramOnXServer,
+                                    public testing::WithParamInterface<FontDpiResourceCase> {
+protected:
+    // The X resources of the tests' own server, as xrdb sets them; gone again at the end.
+    bool LoadResources(const std::string& text) {
+        const TemporaryFolder folder("velkora-resources");
+        const std::string file = folder.Path() + "/resources";
+        std::ofstream(file) << text;
+        ChildProcess xrdb("xrdb", {"-nocpp", "-load", file}, Environment());
+        loaded_ = xrdb.WaitForExit(20s) == 0;
+        return loaded_;
+    }
+    void TearDown() override {
+        if (loaded_) {
+            ChildProcess xrdb("xrdb", {"-remove"}, Environment());
+            EXPECT_EQ(xrdb.WaitForExit(20s), 0);
+        }
+    }
+
+private:
+    bool loaded_ = false;
+};
+
+// Xft.dpi, which desktops set for the font resolution, scales the window as QT_FONT_DPI does:
+// a value outside QT_FONT_DPI's range is dropped with a word, as that variable is.
+TEST_P(ProgramWithAFontDpiResource, OpensItsWindowAtAUsableSize) {
+    ASSERT_TRUE(LoadResources("Xft.dpi:\t" + GetParam().value + "\n"))
+        << "xrdb (x11-xserver-utils) could not set the X resources";
+    ExpectAWindowOfSize({}, GetParam().size, GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, ProgramWithAFontDpiResource,
+    testing::Values(FontDpiResourceCase{"Dpi144", "144", {698, 518}, ""},
+                    FontDpiResourceCase{"DpiOf9600",
+                                        "9600",
+                                        {465, 345},
+                                        "velkora: ignoring Xft.dpi: 9600 in the X resources: not "
+                                        "a whole number of dots per inch from 10 to 960\n"},
+                    FontDpiResourceCase{"DpiOfAThousandMillion",
+                                        "1e9",
+                                        {465, 345},
+                                        "velkora: ignoring Xft.dpi: 1e9 in the X resources: not "
+                                        "a whole number of dots per inch from 10 to 960\n"},
+                    FontDpiResourceCase{"DpiOfOne",
+                                        "1",
+                                        {465, 345},
+                                        "velkora: ignoring Xft.dpi: 1 in the X resources: not a "
+                                        "whole number of dots per inch from 10 to 960\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct LimitCase {
