@@ -1400,6 +1400,10 @@ struct SilentBusCase {
     std::string theme; // QT_QPA_PLATFORMTHEME
 };
 
+void PrintTo(const SilentBusCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ProgramWithASilentSessionBus : public ProgramOnXServer,
                                      public testing::WithParamInterface<SilentBusCase> {};
 
