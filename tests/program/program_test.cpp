@@ -174,6 +174,31 @@ TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 
+// Where there is no session bus the program goes without one, and neither Qt's desktop
+// themes (which say from Qt 6.5 on that they cannot reach a bus to follow the desktop's
+// settings) nor GTK's bridge to the accessibility bus say anything of it.
+class ProgramWithoutASessionBus : public ProgramOnXServer,
+                                  public testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramWithoutASessionBus, SaysNothingOfItUnderAnyTheme) {
+    const std::string theme = GetParam();
+    if (theme == "gtk3" && !VELKORA_GTK_THEME) {
+        GTEST_SKIP() << "Qt's GTK platform theme (qt6-gtk-platformtheme) is not installed";
+    }
+    const TemporaryFolder runtime("velkora-runtime");
+    ASSERT_FALSE(runtime.Path().empty());
+    auto environment = Environment();
+    environment.erase("DBUS_SESSION_BUS_ADDRESS");
+    environment["XDG_RUNTIME_DIR"] = runtime.Path();
+    environment["QT_QPA_PLATFORMTHEME"] = theme;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    ExpectAQuietWindow(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramWithoutASessionBus,
+                         testing::Values("gtk3", "gnome", "kde", "generic"),
+                         [](const auto& row) { return std::string(row.param); });
+
 // Its life is its window's, whoever ends the window.
 TEST_F(ProgramOnXServer, EndsWhenAnotherClientDestroysItsWindow) {
     ChildProcess program(ProgramUnderTest(), {}, Environment());
