@@ -98,7 +98,11 @@ void LetBrokenPipesFailWrites() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Points D-Bus (libdbus for Qt, GLib for GTK) at no bus, which both refuse at once. GTK's
+// bridge to the accessibility bus, which Qt's GTK theme would start, is left out too: with
+// no bus it has nothing to reach (and leaves what it made behind); the window's is Qt's.
 void GoWithoutASessionBus() {
+    qputenv("NO_AT_BRIDGE", QByteArrayLiteral("1"));
     qputenv(
         "DBUS_SESSION_BUS_ADDRESS",
         QByteArray(NoSessionBusAddress.data(), static_cast<qsizetype>(NoSessionBusAddress.size())));
