@@ -122,9 +122,8 @@ int OwnLauncher(const std::string& ready, const std::string& path) {
     if (send(bus, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
         Fail("fake launcher: send");
     }
-    // The name is ours once the bus has answered both calls: the reply to RequestName comes
-    // after Hello's and its NameAcquired. A second's reading is plenty on one machine, and
-    // whatever comes later is read and left unanswered all the same.
+    // The name is ours once the bus says so: its NameAcquired signal for the name comes
+    // before the reply to RequestName. Whatever comes later is read and left unanswered.
     std::string received;
     char chunk[4096];
     while (received.find("org.a11y.Bus") == std::string::npos) {
