@@ -1,6 +1,9 @@
 #include "desktop/runtime_messages.h"
 
 #include "desktop/one_line.h"
+#include "desktop/session_bus_probe.h"
+
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +45,23 @@ bool IsAboutQtsRuntimeFolder(const QString& text) {
            (text.contains(u"runtime directory") || text.contains(u"XDG_RUNTIME_DIR"));
 }
 
+// Qt's themes (6.5 on) say that they cannot reach the session bus and will not follow the
+// desktop's settings. Where the program itself goes without a bus (none is there, or the one
+// there answers nothing, which it has said), that is no news, nor anything to mend.
+bool IsAThemesWordOnTheBusLeftOut(const QMessageLogContext& context, const QString& text) {
+    return context.category != nullptr &&
+           std::string_view(context.category).rfind("qt.qpa.theme", 0) == 0 &&
+           text.contains(u"dbus", Qt::CaseInsensitive) &&
+           qgetenv("DBUS_SESSION_BUS_ADDRESS") ==
+               QByteArrayView(NoSessionBusAddress.data(),
+                              static_cast<qsizetype>(NoSessionBusAddress.size()));
+}
+
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     EndIfTheProgramCannotGoOn(text);
     if (IsAnUnknownScreenReaderSubscription(context, text) || IsALateScreenReaderAnswer(text) ||
-        IsQtsSwitchToUtf8(text) || IsAboutQtsRuntimeFolder(text)) {
+        IsQtsSwitchToUtf8(text) || IsAboutQtsRuntimeFolder(text) ||
+        IsAThemesWordOnTheBusLeftOut(context, text)) {
         return;
     }
     PassOnPrintably(passOn, type, context, text);
@@ -91,7 +107,12 @@ QString PrintableText(const QString& text) {
 
 void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text) {
-    next(type, context, PrintableText(text));
+    // Qt's words may run over lines ("... setting changes.\n Check your DBus installation."):
+    // where a line ends a sentence, the next sentence follows after one space.
+    static const QRegularExpression sentenceEnd(QStringLiteral("\\.[ \t]*\r?\n\\s*(?=\\S)"));
+    QString joined = text;
+    joined.replace(sentenceEnd, QStringLiteral(". "));
+    next(type, context, PrintableText(joined));
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

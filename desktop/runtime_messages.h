@@ -35,7 +35,8 @@ QString PrintableText(const QString& text);
 
 // Passes one of Qt's messages on to `next` as printable text, its control bytes shown as
 // '?': Qt quotes variables and names as they came, and a line must neither split nor run a
-// terminal's escape sequence.
+// terminal's escape sequence. Where Qt's own words break a line after a sentence, the next
+// one follows after a space.
 void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text);
 

@@ -9,6 +9,7 @@
 #include "desktop/runtime_folder.h"
 #include "desktop/runtime_messages.h"
 #include "desktop/scale_settings.h"
+#include "desktop/session_bus_probe.h"
 #include "desktop/session_environment.h"
 #include "desktop/silence_deadline.h"
 #include "desktop/startup_failure.h"
@@ -21,6 +22,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QList>
+#include <QScreen>
 #include <QStringList>
 
 #include <csignal>
@@ -34,6 +36,9 @@ namespace {
 // A round trip on the slowest link takes seconds at most, and a slow link answers each one:
 // twenty seconds without a word is a server that will not answer.
 constexpr std::chrono::seconds SilenceLimit{20};
+
+// A bus on the same machine answers in milliseconds, a loaded one well within a second.
+constexpr std::chrono::seconds BusSilenceLimit{2};
 
 // The context's strings are literals of Qt's own, valid for the life of the process.
 struct HeldMessage {
@@ -116,6 +121,16 @@ void LetBrokenPipesFailWrites() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Points D-Bus (libdbus for Qt, GLib for GTK) at no bus, which both refuse at once. GTK's
+// bridge to the accessibility bus, which Qt's GTK theme would start, is left out too: with
+// no bus it has nothing to reach (and leaves what it made behind); the window's is Qt's.
+void GoWithoutASessionBus() {
+    qputenv("NO_AT_BRIDGE", QByteArrayLiteral("1"));
+    qputenv(
+        "DBUS_SESSION_BUS_ADDRESS",
+        QByteArray(NoSessionBusAddress.data(), static_cast<qsizetype>(NoSessionBusAddress.size())));
+}
+
 // Where no session bus is set and none sits at the user's runtime folder, D-Bus would start
 // one on the program's behalf (dbus-launch --autolaunch, which outlives it). Without a session
 // bus there is no screen reader to talk to either, so the program asks for none.
@@ -124,7 +139,33 @@ void KeepFromAutolaunchingASessionBus() {
         !UserBusSocketIn(RuntimeFolder()).empty()) {
         return;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+    GoWithoutASessionBus();
+}
+
+// A session bus, or an accessibility launcher on it, that answers nothing would hold the
+// window back for ever, or for D-Bus's 25 seconds at each of Qt's and GTK's questions: no
+// screen reader can reach the window through them anyway, so it opens without them, and the
+// line says which of them failed.
+void GoWithoutASilentSessionBus() {
+    std::string address = ProcessVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.empty()) {
+        address = "unix:path=" + UserBusSocketIn(RuntimeFolder());
+    }
+    const std::string limit = std::to_string(BusSilenceLimit.count()) + " seconds";
+    switch (ProbeSessionBus(address, BusSilenceLimit)) {
+    case SessionBusAnswer::Answers:
+        return;
+    case SessionBusAnswer::BusSilent:
+        SayOneLine("the session bus at \"" + address + "\" answered nothing for " + limit +
+                   ", so no screen reader can read the window");
+        break;
+    case SessionBusAnswer::LauncherSilent:
+        SayOneLine("the accessibility bus's launcher (org.a11y.Bus on the session bus) answered "
+                   "nothing for " +
+                   limit + ", so no screen reader can read the window");
+        break;
+    }
+    GoWithoutASessionBus();
 }
 
 // The server Qt connects to first, as the one line names it should it fall silent.
@@ -138,6 +179,20 @@ std::string SilentServerLine(const CommandLine& commandLine) {
     }
     return "cannot open a window: " + server + " answered nothing for " +
            std::to_string(SilenceLimit.count()) + " seconds";
+}
+
+// Qt's X11 platform draws in 15 bits a pixel or more: on a screen of fewer (256 colours) it
+// has no image format, paints nothing and crashes in its drawing.
+void EndOnAScreenOfTooFewColours() {
+    if (QGuiApplication::platformName() != u"xcb") {
+        return;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && screen->depth() < 15) {
+        EndWithOneLine("cannot open a window: the X11 display \"" + ProcessVariable("DISPLAY") +
+                       "\" has a screen of " + std::to_string(screen->depth()) +
+                       " bits a pixel; the window needs 15 or more");
+    }
 }
 
 // Where fontconfig finds no font at all, every letter is drawn as a box and nothing says why.
@@ -192,6 +247,7 @@ void StartOnTheDesktop(const CommandLine& commandLine,
     KeepWaylandLinesPrintable();
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();
+    GoWithoutASilentSessionBus();
 
     // The platform's start: Qt's messages, what libraries write themselves, a server that
     // goes and one that falls silent, each watched for as long as it lasts.
@@ -229,6 +285,7 @@ void StartOnTheDesktop(const CommandLine& commandLine,
         qt_message_output(message.type, context, message.text);
     }
 
+    EndOnAScreenOfTooFewColours();
     SayWhenNoFontIsFound();
 }
 

@@ -1,4 +1,5 @@
-// Which of Qt's words reach the terminal while the program runs, and as what.
+// Which of Qt's words reach the terminal while the program runs, and as what: one line each,
+// sentences joined as sentences.
 #include "desktop/runtime_messages.h"
 
 #include <QLoggingCategory>
@@ -13,6 +14,12 @@ struct Passed {
 
 QList<Passed>* passedOn = nullptr;
 
+QString passedText;
+
+void Keep(QtMsgType, const QMessageLogContext&, const QString& text) {
+    passedText = text;
+}
+
 void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
     passedOn->append({type, text});
 }
@@ -25,6 +32,8 @@ class tst_RuntimeMessages : public QObject {
 private Q_SLOTS:
     void passesOnWhatThePupilCouldMend_data();
     void passesOnWhatThePupilCouldMend();
+    void passesOnQtsWordsAsOneLine_data();
+    void passesOnQtsWordsAsOneLine();
 };
 
 void tst_RuntimeMessages::passesOnWhatThePupilCouldMend_data() {
@@ -83,6 +92,34 @@ void tst_RuntimeMessages::passesOnWhatThePupilCouldMend() {
     QCOMPARE(passed.size(), 1);
     QCOMPARE(passed.front().type, QtWarningMsg);
     QCOMPARE(passed.front().text, shown);
+}
+
+void tst_RuntimeMessages::passesOnQtsWordsAsOneLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    // Qt's themes (6.5 on), with QDebug's space after the line's end.
+    QTest::newRow("two sentences on two lines")
+        << QStringLiteral("Application will not react to setting changes.\n Check your DBus "
+                          "installation.")
+        << QStringLiteral("Application will not react to setting changes. Check your DBus "
+                          "installation.");
+    QTest::newRow("without the space")
+        << QStringLiteral("One.\nTwo.") << QStringLiteral("One. Two.");
+    QTest::newRow("a Windows line end")
+        << QStringLiteral("One.\r\n  Two.") << QStringLiteral("One. Two.");
+    // A line end inside a quoted value is the value's: shown, not joined.
+    QTest::newRow("in a quoted value") << QStringLiteral("policy: Bo\x1b[31mgus\r\nX.")
+                                       << QStringLiteral("policy: Bo?[31mgus??X.");
+    QTest::newRow("a sentence's end at the end")
+        << QStringLiteral("Done.\n") << QStringLiteral("Done.?");
+}
+
+void tst_RuntimeMessages::passesOnQtsWordsAsOneLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const QMessageLogContext context;
+    velkora::PassOnPrintably(Keep, QtWarningMsg, context, text);
+    QCOMPARE(passedText, shown);
 }
 
 QTEST_GUILESS_MAIN(tst_RuntimeMessages)

@@ -191,6 +191,31 @@ TEST_F(ProgramOnXServer, StartsNoSessionBusWhereThereIsNone) {
     EXPECT_EQ(session.Written(), std::vector<std::string>{});
 }
 
+// Where there is no session bus the program goes without one, and neither Qt's desktop
+// themes (which say from Qt 6.5 on that they cannot reach a bus to follow the desktop's
+// settings) nor GTK's bridge to the accessibility bus say anything of it.
+class ProgramWithoutASessionBus : public ProgramOnXServer,
+                                  public testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramWithoutASessionBus, SaysNothingOfItUnderAnyTheme) {
+    const std::string theme = GetParam();
+    if (theme == "gtk3" && !VELKORA_GTK_THEME) {
+        GTEST_SKIP() << "Qt's GTK platform theme (qt6-gtk-platformtheme) is not installed";
+    }
+    const TemporaryFolder runtime("velkora-runtime");
+    ASSERT_FALSE(runtime.Path().empty());
+    auto environment = Environment();
+    environment.erase("DBUS_SESSION_BUS_ADDRESS");
+    environment["XDG_RUNTIME_DIR"] = runtime.Path();
+    environment["QT_QPA_PLATFORMTHEME"] = theme;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    ExpectAQuietWindow(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramWithoutASessionBus,
+                         testing::Values("gtk3", "gnome", "kde", "generic"),
+                         [](const auto& row) { return std::string(row.param); });
+
 // Its life is its window's, whoever ends the window.
 TEST_F(ProgramOnXServer, EndsWhenAnotherClientDestroysItsWindow) {
     ChildProcess program(ProgramUnderTest(), {}, Environment());
@@ -1809,6 +1834,118 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name + std::to_string(row.index);
     });
+
+// The tests' session bus that takes connections and answers nothing, or the launcher of the
+// accessibility bus that owns its name on a real bus and answers nothing
+// (dbus/fake_session_bus.cpp); ready once constructed, stopped with the object.
+class FakeSessionBus {
+public:
+    FakeSessionBus(const std::string& how, const std::string& socket)
+        : ready_(folder_.Path() + "/ready")
+        , process_(VELKORA_FAKE_SESSION_BUS, {ready_, how, socket}, CurrentEnvironment()) {
+        ready = WaitUntil([&] { return std::filesystem::exists(ready_); }, 10s);
+    }
+    bool ready = false;
+
+private:
+    TemporaryFolder folder_{"velkora-fake-bus"};
+    std::string ready_;
+    ChildProcess process_;
+};
+
+// A session bus that took the connection and answers nothing (a stopped dbus-daemon), and a
+// launcher of the accessibility bus that answers nothing (a hung at-spi-bus-launcher): no
+// screen reader can reach the window through them, and neither keeps it from opening. Where
+// Qt, or GTK under its platform theme, waited for them the window came after D-Bus's
+// 25 seconds at each question, or never.
+struct SilentBusCase {
+    const char* name;
+    bool launcherOnly; // the bus answers, the owner of org.a11y.Bus does not
+    bool usersBus;     // the bus at $XDG_RUNTIME_DIR/bus, DBUS_SESSION_BUS_ADDRESS unset
+    std::string theme; // QT_QPA_PLATFORMTHEME
+};
+
+void PrintTo(const SilentBusCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramWithASilentSessionBus : public ProgramOnXServer,
+                                     public testing::WithParamInterface<SilentBusCase> {};
+
+TEST_P(ProgramWithASilentSessionBus, OpensItsWindowAtOnceAndSaysWhichIsSilent) {
+    if (GetParam().theme == "gtk3" && !VELKORA_GTK_THEME) {
+        GTEST_SKIP() << "Qt's GTK platform theme (qt6-gtk-platformtheme) is not installed";
+    }
+    auto environment = Environment();
+    if (!GetParam().theme.empty()) {
+        environment["QT_QPA_PLATFORMTHEME"] = GetParam().theme;
+    }
+    const TemporaryFolder runtime("velkora-runtime");
+    ASSERT_FALSE(runtime.Path().empty());
+    std::optional<FakeSessionBus> fake;
+    std::string said;
+    if (GetParam().launcherOnly) {
+        const std::string bus = environment["DBUS_SESSION_BUS_ADDRESS"];
+        fake.emplace("--own-launcher", bus.substr(bus.find('=') + 1));
+        said = "velkora: the accessibility bus's launcher (org.a11y.Bus on the session bus) "
+               "answered nothing for 2 seconds, so no screen reader can read the window\n";
+    } else {
+        const std::string socket = runtime.Path() + "/bus";
+        fake.emplace("--silent", socket);
+        if (GetParam().usersBus) {
+            environment.erase("DBUS_SESSION_BUS_ADDRESS");
+            environment["XDG_RUNTIME_DIR"] = runtime.Path();
+        } else {
+            environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket;
+        }
+        said = "velkora: the session bus at \"unix:path=" + socket +
+               "\" answered nothing for 2 seconds, so no screen reader can read the window\n";
+    }
+    ASSERT_TRUE(fake->ready);
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    // D-Bus's one timeout is 25 seconds.
+    const auto window = display.WaitForWindow(Caption, 20s);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, ProgramWithASilentSessionBus,
+                         testing::Values(SilentBusCase{"Bus", false, false, ""},
+                                         SilentBusCase{"UsersBus", false, true, ""},
+                                         SilentBusCase{"BusUnderTheGtkTheme", false, false, "gtk3"},
+                                         SilentBusCase{"Launcher", true, false, ""},
+                                         SilentBusCase{"LauncherUnderTheGtkTheme", true, false,
+                                                       "gtk3"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// An X server whose screen has 256 colours (8 bits a pixel): Qt has no image format for it
+// and its drawing crashes. One line and status 1 instead.
+TEST(ProgramOnAnEightBitScreen, SaysTheDepthIsNotSupportedAndExitsWithOne) {
+    PrivateSession session;
+    ChildProcess server("Xvfb",
+                        {"-displayfd", "1", "-screen", "0", "800x600x8", "-nolisten", "tcp"},
+                        session.Environment());
+    std::string display;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string written = server.StandardOutput();
+            if (written.find('\n') == std::string::npos) {
+                return false;
+            }
+            display = ':' + written.substr(0, written.find('\n'));
+            return true;
+        },
+        20s))
+        << server.StandardError();
+    auto environment = session.Environment();
+    environment["DISPLAY"] = display;
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
+    EXPECT_EQ(program.StandardError(),
+              "velkora: cannot open a window: the X11 display \"" + display +
+                  "\" has a screen of 8 bits a pixel; the window needs 15 or more\n");
+}
 
 } // namespace
 } // namespace velkora::test
