@@ -6,6 +6,7 @@
 #include "window/continent_option.h"
 #include "window/contrast.h"
 #include "window/core_text.h"
+#include "window/focus_ring.h"
 #include "window/pick_announcer.h"
 #include "window/report_box.h"
 #include "window/screen_fit.h"
@@ -162,6 +163,18 @@ void MainForm::createControls() {
     text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     SetOutputText(std::string(AssignmentText));
     announcer_ = new PickAnnouncer(this);
+
+    // The styles' own focus marks are faint or missing on these colours. The options touch
+    // one another, so theirs lies on their red; the list and the box begin with their text, so
+    // theirs begins on the window's colour or the label's, and ends on their frame.
+    auto* rings = new FocusRings(*this);
+    for (ContinentOption* option : option1_) {
+        rings->add(*option, 0, {WindowColour, OptionColour},
+                   {QPalette::Window, QPalette::Base, QPalette::Button});
+    }
+    for (QWidget* control : {static_cast<QWidget*>(snakeList_), static_cast<QWidget*>(text1_)}) {
+        rings->add(*control, 1, {WindowColour, LabelColour}, {QPalette::Base, QPalette::Window});
+    }
 }
 
 void MainForm::applyColours() {
