@@ -47,6 +47,8 @@ constexpr TwipRect Option1Twips(int k) {
 // as well as black does on their red, which is a little less.
 constexpr double LabelContrast = 4.5;
 const double OptionContrast = ContrastRatio(Qt::black, OptionColour);
+// A control's boundary, such as an option's circle, is seen at 3:1.
+constexpr double BoundaryContrast = 3.0;
 
 // The window's colour would otherwise reach the frames and scroll bars of these controls.
 void KeepSystemBackground(QWidget* widget) {
@@ -191,10 +193,24 @@ void MainForm::applyColours() {
                            {QPalette::WindowText, QPalette::Text});
     for (ContinentOption* option : option1_) {
         PaintOnFixedBackground(option, OptionColour, OptionContrast, {QPalette::WindowText});
-        // The indicator is drawn on the theme's base colour, in its text colour: not the
-        // caption's, which the frame would hand down.
+        // The indicator is drawn on the theme's base or button colour (as the style has it),
+        // in its text colour: not the caption's, which the frame would hand down. A dark
+        // theme's colours are hardly seen on the red, and go darker still; the dot keeps to
+        // what reads on them.
+        const QPalette theme = QApplication::palette(option);
         QPalette palette = option->palette();
-        palette.setColor(QPalette::Text, QApplication::palette(option).color(QPalette::Text));
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor base = StandingOutColour(theme.color(group, QPalette::Base), OptionColour,
+                                                  BoundaryContrast);
+            palette.setColor(group, QPalette::Base, base);
+            palette.setColor(group, QPalette::Button,
+                             StandingOutColour(theme.color(group, QPalette::Button), OptionColour,
+                                               BoundaryContrast));
+            palette.setColor(
+                group, QPalette::Text,
+                StandingOutColour(theme.color(group, QPalette::Text), base, BoundaryContrast));
+        }
         option->setPalette(palette);
     }
     KeepSystemBackground(snakeList_);

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void clipsNoText();
     void showsWhereTheKeyboardIs_data();
     void showsWhereTheKeyboardIs();
+    void showsTheUncheckedCirclesOnTheirPanel_data();
+    void showsTheUncheckedCirclesOnTheirPanel();
     void savesAScreenshot();
 };
 
@@ -601,6 +603,55 @@ void tst_Look::showsWhereTheKeyboardIs() {
                             .arg(control)
                             .arg(figures.passing * 100, 0, 'f', 0)
                             .arg(figures.worstEdge)));
+}
+
+void tst_Look::showsTheUncheckedCirclesOnTheirPanel_data() {
+    QTest::addColumn<Look>("look");
+    AddLookRows(
+        [](const QString& name, const Look& look) { QTest::newRow(qPrintable(name)) << look; });
+}
+
+// An option's circle is where it is picked, and must be seen on the panel's red when it is not
+// picked: from each side of the circle towards its middle, something of it stands out from the
+// panel by 3:1 or more, its rim or what fills it.
+void tst_Look::showsTheUncheckedCirclesOnTheirPanel() {
+    QFETCH(Look, look);
+    const UnderLook under(
+        look, [this] { cleanup(); }, [this] { init(); });
+    if (!under.available()) {
+        QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
+    }
+    const QColor panel(192, 64, 0);
+    const QImage shot = form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    double worst = 21.0;
+    for (int k = 0; k < 6; ++k) {
+        QRadioButton* button = ui->option(k);
+        QVERIFY(!button->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect circle = DevicePixels(
+            button,
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button),
+            ratio);
+        const QPoint middle = circle.center();
+        const QList<std::pair<QPoint, QPoint>> ways{{{circle.left(), middle.y()}, {1, 0}},
+                                                    {{circle.right(), middle.y()}, {-1, 0}},
+                                                    {{middle.x(), circle.top()}, {0, 1}},
+                                                    {{middle.x(), circle.bottom()}, {0, -1}}};
+        for (const auto& [from, step] : ways) {
+            double best = 1.0;
+            for (QPoint at = from; at != middle && circle.contains(at); at += step) {
+                best = std::max(best, Contrast(shot.pixelColor(at), panel));
+            }
+            worst = std::min(worst, best);
+        }
+    }
+    qInfo("unchecked circles under %s, %s: %.2f:1 on the panel", qPrintable(look.style),
+          qPrintable(look.palette), worst);
+    QVERIFY2(worst >= 3.0,
+             qPrintable(
+                 QStringLiteral("an unchecked circle at %1:1 on its panel").arg(worst, 0, 'f', 2)));
 }
 
 void tst_Look::savesAScreenshot() {
