@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "window/accessibility.h"
 #include "window/assignment_text.h"
+#include "window/caption_clear_style.h"
 #include "window/continent_option.h"
 #include "window/contrast.h"
 #include "window/core_text.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
 
 namespace velkora {
 
@@ -91,6 +93,7 @@ MainForm::MainForm(QWidget* parent)
 
     createControls();
     applyColours();
+    useCaptionClearStyle();
 
     QScreen* screen = ScreenToOpenOn();
     const qreal dpiX = screen->logicalDotsPerInchX();
@@ -179,6 +182,16 @@ void MainForm::createControls() {
     }
 }
 
+void MainForm::useCaptionClearStyle() {
+    QStyle* previous = frame1_->style();
+    auto* style = new CaptionClearStyle(QApplication::style()->name());
+    style->setParent(frame1_);
+    frame1_->setStyle(style);
+    if (previous != QApplication::style()) {
+        previous->deleteLater();
+    }
+}
+
 void MainForm::applyColours() {
     if (applyingColours_) {
         return;
@@ -223,6 +236,10 @@ void MainForm::changeEvent(QEvent* event) {
     // does the window's own setPalette in applyColours, which must not start it again.
     if (event->type() == QEvent::PaletteChange) {
         applyColours();
+    }
+    // So does a new style, which the frame's own style must follow.
+    if (event->type() == QEvent::StyleChange && frame1_ != nullptr) {
+        useCaptionClearStyle();
     }
 }
 

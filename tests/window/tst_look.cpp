@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void showsWhereTheKeyboardIs();
     void showsTheUncheckedCirclesOnTheirPanel_data();
     void showsTheUncheckedCirclesOnTheirPanel();
+    void keepsTheFramesCaptionOffTheFirstOption_data();
+    void keepsTheFramesCaptionOffTheFirstOption();
     void savesAScreenshot();
 };
 
@@ -652,6 +655,84 @@ void tst_Look::showsTheUncheckedCirclesOnTheirPanel() {
     QVERIFY2(worst >= 3.0,
              qPrintable(
                  QStringLiteral("an unchecked circle at %1:1 on its panel").arg(worst, 0, 'f', 2)));
+}
+
+void tst_Look::keepsTheFramesCaptionOffTheFirstOption_data() {
+    QTest::addColumn<Look>("look");
+    AddLookRows([](const QString& name, const Look& look) {
+        if (look.palette == u"own") {
+            QTest::newRow(qPrintable(name)) << look;
+        }
+    });
+}
+
+// The frame's caption stands clear above the first option: none of what it paints, not even
+// what the option would cover, comes within a logical pixel of the option.
+void tst_Look::keepsTheFramesCaptionOffTheFirstOption() {
+    QFETCH(Look, look);
+    const UnderLook under(
+        look, [this] { cleanup(); }, [this] { init(); });
+    if (!under.available()) {
+        QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
+    }
+    auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
+    const qreal ratio = form->devicePixelRatioF();
+    // The caption alone, as the frame's style paints it, on nothing.
+    QImage caption(frame->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    caption.setDevicePixelRatio(ratio);
+    caption.fill(Qt::transparent);
+    {
+        QStyleOptionGroupBox box;
+        box.initFrom(frame);
+        box.text = frame->title();
+        box.textAlignment = frame->alignment();
+        box.lineWidth = 1;
+        box.subControls = QStyle::SC_GroupBoxLabel;
+        box.textColor = QColor::fromRgba(
+            QRgb(frame->style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &box, frame)));
+        // As a painter on the frame itself starts.
+        QPainter painter(&caption);
+        painter.setFont(frame->font());
+        painter.setPen(frame->palette().color(frame->foregroundRole()));
+        frame->style()->drawComplexControl(QStyle::CC_GroupBox, &box, &painter, frame);
+    }
+    // The frame as it paints itself, without the options over it: the caption is there, pixel
+    // for pixel, also where an option would hide it.
+    QImage own(caption.size(), QImage::Format_ARGB32_Premultiplied);
+    own.setDevicePixelRatio(ratio);
+    own.fill(Qt::transparent);
+    frame->render(&own, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    QRect ink;
+    int opaque = 0;
+    for (int y = 0; y < caption.height(); ++y) {
+        for (int x = 0; x < caption.width(); ++x) {
+            const QColor pixel = caption.pixelColor(x, y);
+            if (pixel.alpha() == 0) {
+                continue;
+            }
+            ink |= QRect(x, y, 1, 1);
+            if (pixel.alpha() == 255) {
+                ++opaque;
+                QVERIFY2(own.pixelColor(x, y) == pixel,
+                         qPrintable(QStringLiteral("the caption alone differs at %1,%2: %3, %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(own.pixelColor(x, y).name(QColor::HexArgb),
+                                             pixel.name(QColor::HexArgb))));
+            }
+        }
+    }
+    QVERIFY2(opaque > 0, "the caption paints nothing");
+    QRadioButton* first = ui->option(0);
+    const QRect option(qRound(first->x() * ratio), qRound(first->y() * ratio),
+                       qRound(first->width() * ratio), qRound(first->height() * ratio));
+    const int gap = option.top() - ink.bottom() - 1;
+    qInfo("caption under %s: rows %d to %d, the first option from row %d, %d pixels between",
+          qPrintable(look.style), ink.top(), ink.bottom(), option.top(), gap);
+    QVERIFY2(
+        gap >= qRound(ratio),
+        qPrintable(QStringLiteral("%1 pixels between the caption and the first option").arg(gap)));
+    QVERIFY2(ink.top() > 0, "the caption reaches the frame's top edge, and may be cut off there");
 }
 
 void tst_Look::savesAScreenshot() {
