@@ -36,19 +36,6 @@ QColor ReadableTextColour(const QColor& theme, const QColor& background, double 
     return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
-QColor StandingOutColour(const QColor& theme, const QColor& background, double floor) {
-    if (ContrastRatio(theme, background) >= floor) {
-        return theme;
-    }
-    const bool darker = Luminance(theme) <= Luminance(background);
-    const QColor near(darker ? Qt::black : Qt::white);
-    const QColor far(darker ? Qt::white : Qt::black);
-    return ContrastRatio(near, background) >= floor ||
-                   ContrastRatio(near, background) >= ContrastRatio(far, background)
-               ? near
-               : far;
-}
-
 // The backgrounds are fixed and light, but text colours come from the desktop's theme, which
 // under a dark or high-contrast theme are light too. The theme's colour is kept wherever it
 // reads, so the light theme looks as it always did; elsewhere only the text changes colour.

@@ -16,11 +16,6 @@ double ContrastRatio(const QColor& first, const QColor& second);
 // asks, otherwise black or white, whichever reads better.
 QColor ReadableTextColour(const QColor& theme, const QColor& background, double floor);
 
-// The theme's colour where it stands out from the background by `floor`, otherwise black or
-// white, whichever lies on the theme colour's side of the background, if that is enough: for a
-// control's own parts, which keep the theme's lightness where they can.
-QColor StandingOutColour(const QColor& theme, const QColor& background, double floor);
-
 // Gives the widget its fixed background colour and, in the given roles, text colours that
 // stay readable on it under whatever palette the desktop's theme brings.
 void PaintOnFixedBackground(QWidget* widget, const QColor& background, double floor,

@@ -17,7 +17,6 @@ namespace velkora {
 
 namespace {
 
-constexpr double FocusContrast = 3.0;
 constexpr int RingWidth = 2;
 
 double LeastContrast(const QColor& colour, const QList<QColor>& others) {
@@ -37,27 +36,31 @@ QColor StandsOutFrom(const QList<QColor>& colours) {
 
 } // namespace
 
-FocusRings::FocusRings(QWidget& window)
+// Black and white, as a focus ring that must show on any colour is drawn: the outer pixel in the
+// one that stands out from the window around the control, the inner one in the other. Whatever
+// lies inside (a circle's dark rim, a dark theme's base, text), one of the two stands out.
+FocusRings::FocusRings(QWidget& window, const QList<QColor>& around)
     : QObject(&window)
-    , window_(window) {
+    , window_(window)
+    , outer_(StandsOutFrom(around))
+    , inner_(outer_ == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black)) {
     watch(&window_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
         // A style may lay a widget of its own over the control as it takes the focus, one
         // that its parent is not told of (a QFocusFrame).
         watch(&window_);
         for (const QWidget* control : {from, to}) {
-            if (rings_.contains(control)) {
+            if (controls_.contains(control)) {
                 repaint(control);
             }
         }
     });
 }
 
-void FocusRings::add(QWidget& control, int outset, QList<QColor> around,
-                     QList<QPalette::ColorRole> inside) {
-    rings_.insert(&control, Ring{outset, std::move(around), std::move(inside)});
+void FocusRings::add(const QWidget& control) {
+    controls_.insert(&control);
     // A scroll moves what the viewport shows, and a part of the ring with it.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(&control)) {
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(&control)) {
         for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
             connect(bar, &QScrollBar::valueChanged, this, [area] {
                 if (area->hasFocus()) {
@@ -81,8 +84,8 @@ void FocusRings::watch(QWidget* widget) {
 
 QWidget* FocusRings::focused() const {
     QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr && rings_.contains(focus) && focus->window() == &window_ ? focus
-                                                                                     : nullptr;
+    return focus != nullptr && controls_.contains(focus) && focus->window() == &window_ ? focus
+                                                                                        : nullptr;
 }
 
 bool FocusRings::eventFilter(QObject* watched, QEvent* event) {
@@ -120,9 +123,8 @@ bool FocusRings::eventFilter(QObject* watched, QEvent* event) {
 // In the widget's coordinates, through the window: the widget may lie under the control,
 // beside it or over it.
 QRect FocusRings::ringIn(const QWidget* control, const QWidget* widget) const {
-    const int outset = rings_.value(control).outset;
     const QPoint corner = widget->mapFrom(&window_, control->mapTo(&window_, QPoint(0, 0)));
-    return QRect(corner, control->size()).adjusted(-outset, -outset, outset, outset);
+    return QRect(corner, control->size()).adjusted(-1, -1, 1, 1);
 }
 
 void FocusRings::repaint(const QWidget* control) const {
@@ -136,17 +138,6 @@ void FocusRings::repaint(const QWidget* control) const {
 }
 
 void FocusRings::paintOn(QWidget* widget, const QWidget* control) const {
-    const Ring& ring = rings_[control];
-    QList<QColor> inside;
-    for (const QPalette::ColorRole role : ring.inside) {
-        inside.append(control->palette().color(role));
-    }
-    QColor outerColour = StandsOutFrom(ring.around + inside);
-    QColor innerColour = outerColour;
-    if (LeastContrast(outerColour, ring.around + inside) < FocusContrast) {
-        outerColour = StandsOutFrom(ring.around);
-        innerColour = StandsOutFrom(inside);
-    }
     QPainter painter(widget);
     const auto frame = [&painter](const QRect& rect, const QColor& colour) {
         painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
@@ -155,8 +146,8 @@ void FocusRings::paintOn(QWidget* widget, const QWidget* control) const {
         painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
     };
     const QRect outer = ringIn(control, widget);
-    frame(outer, outerColour);
-    frame(outer.adjusted(1, 1, -1, -1), innerColour);
+    frame(outer, outer_);
+    frame(outer.adjusted(1, 1, -1, -1), inner_);
 }
 
 } // namespace velkora

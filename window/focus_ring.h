@@ -2,38 +2,31 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPalette>
+#include <QSet>
 
 class QWidget;
 
 namespace velkora {
 
-// Draws, on the control of a window that has the keyboard focus, a ring two pixels wide along
-// its edges: inside them, or where `outset` is one, its outer pixel just outside. The ring goes
-// over everything that is painted there: the control, its children (a scroll area's viewport
-// and scroll bars), the controls beside it and whatever a style lays over them. Its colours
-// stand out by 3:1 or more from the window's colours around the control and from the control's
-// own colours inside, in its palette of the moment; where one colour cannot do both, the outer
-// pixel stands out from the window and the inner one from the inside.
+// Draws, on the one of its controls that has the keyboard focus, a ring two pixels wide across
+// its edges: the outer pixel just outside them, the inner one just inside. The ring goes over
+// everything that is painted there: the control, its children (a scroll area's viewport and
+// scroll bars), the controls beside it and whatever a style lays over them. Its outer pixel
+// stands out by 3:1 or more from the window's colours around the controls, and its inner one,
+// in the other of black and white, from whatever the outer one does not.
 class FocusRings final : public QObject {
 public:
-    explicit FocusRings(QWidget& window);
+    // `around`: the colours that may lie around a control.
+    FocusRings(QWidget& window, const QList<QColor>& around);
 
-    void add(QWidget& control, int outset, QList<QColor> around, QList<QPalette::ColorRole> inside);
+    void add(const QWidget& control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Ring {
-        int outset = 0;
-        QList<QColor> around;
-        QList<QPalette::ColorRole> inside;
-    };
-
     void watch(QWidget* widget);
     QWidget* focused() const;
     QRect ringIn(const QWidget* control, const QWidget* widget) const;
@@ -41,7 +34,9 @@ private:
     void repaint(const QWidget* control) const;
 
     QWidget& window_;
-    QHash<const QWidget*, Ring> rings_;
+    QColor outer_;
+    QColor inner_;
+    QSet<const QWidget*> controls_;
     bool delivering_ = false;
 };
 

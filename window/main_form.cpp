@@ -169,17 +169,14 @@ void MainForm::createControls() {
     SetOutputText(std::string(AssignmentText));
     announcer_ = new PickAnnouncer(this);
 
-    // The styles' own focus marks are faint or missing on these colours. The options touch
-    // one another, so theirs lies on their red; the list and the box begin with their text, so
-    // theirs begins on the window's colour or the label's, and ends on their frame.
-    auto* rings = new FocusRings(*this);
-    for (ContinentOption* option : option1_) {
-        rings->add(*option, 0, {WindowColour, OptionColour},
-                   {QPalette::Window, QPalette::Base, QPalette::Button});
+    // The styles' own focus marks are faint or missing on these colours. The ring's outer
+    // pixel lies on the window's colour, the label's or, between the options, their red.
+    auto* rings = new FocusRings(*this, {WindowColour, LabelColour, OptionColour});
+    for (const ContinentOption* option : option1_) {
+        rings->add(*option);
     }
-    for (QWidget* control : {static_cast<QWidget*>(snakeList_), static_cast<QWidget*>(text1_)}) {
-        rings->add(*control, 1, {WindowColour, LabelColour}, {QPalette::Base, QPalette::Window});
-    }
+    rings->add(*snakeList_);
+    rings->add(*text1_);
 }
 
 void MainForm::useCaptionClearStyle() {
@@ -208,21 +205,21 @@ void MainForm::applyColours() {
         PaintOnFixedBackground(option, OptionColour, OptionContrast, {QPalette::WindowText});
         // The indicator is drawn on the theme's base or button colour (as the style has it),
         // in its text colour: not the caption's, which the frame would hand down. A dark
-        // theme's colours are hardly seen on the red, and go darker still; the dot keeps to
-        // what reads on them.
+        // theme's colours are hardly seen on the red: white is, and it looks unpicked, where
+        // black would look like a dot; the dot keeps to what reads on it.
         const QPalette theme = QApplication::palette(option);
         QPalette palette = option->palette();
         for (const QPalette::ColorGroup group :
              {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor base = StandingOutColour(theme.color(group, QPalette::Base), OptionColour,
-                                                  BoundaryContrast);
+            const QColor base = ReadableTextColour(theme.color(group, QPalette::Base), OptionColour,
+                                                   BoundaryContrast);
             palette.setColor(group, QPalette::Base, base);
             palette.setColor(group, QPalette::Button,
-                             StandingOutColour(theme.color(group, QPalette::Button), OptionColour,
-                                               BoundaryContrast));
+                             ReadableTextColour(theme.color(group, QPalette::Button), OptionColour,
+                                                BoundaryContrast));
             palette.setColor(
                 group, QPalette::Text,
-                StandingOutColour(theme.color(group, QPalette::Text), base, BoundaryContrast));
+                ReadableTextColour(theme.color(group, QPalette::Text), base, BoundaryContrast));
         }
         option->setPalette(palette);
     }
