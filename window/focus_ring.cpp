@@ -100,11 +100,10 @@ bool FocusRings::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const QWidget* control = focused();
-    auto* widget = static_cast<QWidget*>(watched);
-
     if (control == nullptr) {
         return false;
     }
+    auto* widget = static_cast<QWidget*>(watched);
     const QRect ring = ringIn(control, widget);
     const QRect hole = ring.adjusted(RingWidth, RingWidth, -RingWidth, -RingWidth);
     if (!widget->rect().intersects(ring) || hole.contains(widget->rect())) {

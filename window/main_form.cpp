@@ -181,8 +181,12 @@ void MainForm::createControls() {
 
 void MainForm::useCaptionClearStyle() {
     QStyle* previous = frame1_->style();
-    auto* style = new CaptionClearStyle(QApplication::style()->name());
-    style->setParent(frame1_);
+    const QString name = QApplication::style()->name();
+    // A style that the program was handed ready-made has no name to make another by.
+    CaptionClearStyle* style = name.isEmpty() ? nullptr : new CaptionClearStyle(name);
+    if (style != nullptr) {
+        style->setParent(frame1_);
+    }
     frame1_->setStyle(style);
     if (previous != QApplication::style()) {
         previous->deleteLater();
