@@ -42,6 +42,7 @@ private Q_SLOTS:
     void clipsNoText();
     void showsWhereTheKeyboardIs_data();
     void showsWhereTheKeyboardIs();
+    void showsNoFocusWithoutTheKeyboard();
     void showsTheUncheckedCirclesOnTheirPanel_data();
     void showsTheUncheckedCirclesOnTheirPanel();
     void keepsTheFramesCaptionOffTheFirstOption_data();
@@ -606,6 +607,31 @@ void tst_Look::showsWhereTheKeyboardIs() {
                             .arg(control)
                             .arg(figures.passing * 100, 0, 'f', 0)
                             .arg(figures.worstEdge)));
+}
+
+// A window that another has taken the keyboard from shows no focus: around the control that
+// had it, the window looks as it does with the focus elsewhere.
+void tst_Look::showsNoFocusWithoutTheKeyboard() {
+    activate();
+    QRadioButton* option = ui->option(0);
+    QVERIFY(TabTo(option, false));
+    QVERIFY(TabTo(ui->text1(), true));
+    const QImage elsewhere = form->grab().toImage();
+    QVERIFY(TabTo(option, false));
+    const QImage focused = form->grab().toImage();
+    other = std::make_unique<QWidget>();
+    other->resize(100, 100);
+    other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+    velkora::test::HandKeyboardTo(other.get());
+    QTRY_VERIFY(!form->isActiveWindow());
+    QApplication::processEvents();
+    const QImage without = form->grab().toImage();
+    const qreal ratio = focused.devicePixelRatio();
+    const QRect around = DevicePixels(option, option->rect().adjusted(-3, -3, 3, 3), ratio);
+    QVERIFY2(focused.copy(around) != elsewhere.copy(around), "the focus is not seen at all");
+    QVERIFY2(without.copy(around) == elsewhere.copy(around),
+             "the focus is still seen without the keyboard");
 }
 
 void tst_Look::showsTheUncheckedCirclesOnTheirPanel_data() {
