@@ -47,6 +47,7 @@ private Q_SLOTS:
     void showsTheUncheckedCirclesOnTheirPanel();
     void keepsTheFramesCaptionOffTheFirstOption_data();
     void keepsTheFramesCaptionOffTheFirstOption();
+    void followsAStyleChosenWhileOpen();
     void savesAScreenshot();
 };
 
@@ -759,6 +760,38 @@ void tst_Look::keepsTheFramesCaptionOffTheFirstOption() {
         gap >= qRound(ratio),
         qPrintable(QStringLiteral("%1 pixels between the caption and the first option").arg(gap)));
     QVERIFY2(ink.top() > 0, "the caption reaches the frame's top edge, and may be cut off there");
+}
+
+// A style chosen while the window is open reaches the frame too, whose caption has a style of its
+// own: the frame looks as in a window opened under that style.
+void tst_Look::followsAStyleChosenWhileOpen() {
+    const QString start = QApplication::style()->name();
+    const QPalette startPalette = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        cleanup();
+        QApplication::setStyle(start);
+        QApplication::setPalette(startPalette);
+        init();
+    });
+    const QString chosen = start.compare(u"windows", Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("fusion")
+                               : QStringLiteral("windows");
+    const QPalette palette = startPalette;
+    cleanup();
+    QApplication::setStyle(chosen);
+    QApplication::setPalette(palette);
+    init();
+    // The frame and its options: the box's caret blinks.
+    const auto frame = [this] { return ui->control(QStringLiteral("Frame1"))->grab().toImage(); };
+    const QImage reference = frame();
+    cleanup();
+    QApplication::setStyle(start);
+    QApplication::setPalette(palette);
+    init();
+    QApplication::setStyle(chosen);
+    QApplication::setPalette(palette);
+    QApplication::processEvents();
+    QCOMPARE(frame(), reference);
 }
 
 void tst_Look::savesAScreenshot() {
