@@ -3,9 +3,11 @@
 #include "core/catalogue.h"
 #include "window/accessibility.h"
 #include "window/assignment_text.h"
+#include "window/caption_clear_style.h"
 #include "window/continent_option.h"
 #include "window/contrast.h"
 #include "window/core_text.h"
+#include "window/focus_ring.h"
 #include "window/pick_announcer.h"
 #include "window/report_box.h"
 #include "window/screen_fit.h"
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
 
 namespace velkora {
 
@@ -46,6 +49,8 @@ constexpr TwipRect Option1Twips(int k) {
 // as well as black does on their red, which is a little less.
 constexpr double LabelContrast = 4.5;
 const double OptionContrast = ContrastRatio(Qt::black, OptionColour);
+// A control's boundary, such as an option's circle, is seen at 3:1.
+constexpr double BoundaryContrast = 3.0;
 
 // The window's colour would otherwise reach the frames and scroll bars of these controls.
 void KeepSystemBackground(QWidget* widget) {
@@ -88,6 +93,7 @@ MainForm::MainForm(QWidget* parent)
 
     createControls();
     applyColours();
+    useCaptionClearStyle();
 
     QScreen* screen = ScreenToOpenOn();
     const qreal dpiX = screen->logicalDotsPerInchX();
@@ -162,6 +168,29 @@ void MainForm::createControls() {
     text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     SetOutputText(std::string(AssignmentText));
     announcer_ = new PickAnnouncer(this);
+
+    // The styles' own focus marks are faint or missing on these colours. The ring's outer
+    // pixel lies on the window's colour, the label's or, between the options, their red.
+    auto* rings = new FocusRings(*this, {WindowColour, LabelColour, OptionColour});
+    for (const ContinentOption* option : option1_) {
+        rings->add(*option);
+    }
+    rings->add(*snakeList_);
+    rings->add(*text1_);
+}
+
+void MainForm::useCaptionClearStyle() {
+    QStyle* previous = frame1_->style();
+    const QString name = QApplication::style()->name();
+    // A style that the program was handed ready-made has no name to make another by.
+    CaptionClearStyle* style = name.isEmpty() ? nullptr : new CaptionClearStyle(name);
+    if (style != nullptr) {
+        style->setParent(frame1_);
+    }
+    frame1_->setStyle(style);
+    if (previous != QApplication::style()) {
+        previous->deleteLater();
+    }
 }
 
 void MainForm::applyColours() {
@@ -178,10 +207,24 @@ void MainForm::applyColours() {
                            {QPalette::WindowText, QPalette::Text});
     for (ContinentOption* option : option1_) {
         PaintOnFixedBackground(option, OptionColour, OptionContrast, {QPalette::WindowText});
-        // The indicator is drawn on the theme's base colour, in its text colour: not the
-        // caption's, which the frame would hand down.
+        // The indicator is drawn on the theme's base or button colour (as the style has it),
+        // in its text colour: not the caption's, which the frame would hand down. A dark
+        // theme's colours are hardly seen on the red: white is, and it looks unpicked, where
+        // black would look like a dot; the dot keeps to what reads on it.
+        const QPalette theme = QApplication::palette(option);
         QPalette palette = option->palette();
-        palette.setColor(QPalette::Text, QApplication::palette(option).color(QPalette::Text));
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor base = ReadableTextColour(theme.color(group, QPalette::Base), OptionColour,
+                                                   BoundaryContrast);
+            palette.setColor(group, QPalette::Base, base);
+            palette.setColor(group, QPalette::Button,
+                             ReadableTextColour(theme.color(group, QPalette::Button), OptionColour,
+                                                BoundaryContrast));
+            palette.setColor(
+                group, QPalette::Text,
+                ReadableTextColour(theme.color(group, QPalette::Text), base, BoundaryContrast));
+        }
         option->setPalette(palette);
     }
     KeepSystemBackground(snakeList_);
@@ -194,6 +237,10 @@ void MainForm::changeEvent(QEvent* event) {
     // does the window's own setPalette in applyColours, which must not start it again.
     if (event->type() == QEvent::PaletteChange) {
         applyColours();
+    }
+    // So does a new style, which the frame's own style must follow.
+    if (event->type() == QEvent::StyleChange && frame1_ != nullptr) {
+        useCaptionClearStyle();
     }
 }
 

@@ -46,6 +46,7 @@ protected:
 private:
     void createControls();
     void applyColours();
+    void useCaptionClearStyle();
     void placeControls(qreal dpiX, qreal dpiY);
     void setFocusOrder();
     void bindNotifications();

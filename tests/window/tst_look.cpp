@@ -8,15 +8,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using velkora::MainForm;
@@ -37,6 +40,14 @@ private Q_SLOTS:
     void staysReadableUnderTheDesktopsTheme();
     void usesTimesNewRomanTwelvePoints();
     void clipsNoText();
+    void showsWhereTheKeyboardIs_data();
+    void showsWhereTheKeyboardIs();
+    void showsNoFocusWithoutTheKeyboard();
+    void showsTheUncheckedCirclesOnTheirPanel_data();
+    void showsTheUncheckedCirclesOnTheirPanel();
+    void keepsTheFramesCaptionOffTheFirstOption_data();
+    void keepsTheFramesCaptionOffTheFirstOption();
+    void followsAStyleChosenWhileOpen();
     void savesAScreenshot();
 };
 
@@ -360,6 +371,427 @@ void tst_Look::clipsNoText() {
     auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
     QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
     QVERIFY(ui->option(5)->geometry().bottom() < frame->height());
+}
+
+namespace {
+
+// A look the window may open under: a style, and the palette of the desktop's theme.
+struct Look {
+    QString style;
+    QString palette; // "own", "dark" or "high contrast"
+};
+
+// The styles every Qt has, Breeze where it is installed, and the one the test started with,
+// which a platform theme (GTK's, say) may have chosen.
+QStringList StylesToLookAt() {
+    QStringList styles{QStringLiteral("fusion"), QStringLiteral("windows"),
+                       QStringLiteral("breeze")};
+    const QString started = QApplication::style()->name().toLower();
+    if (!styles.contains(started)) {
+        styles.append(started);
+    }
+    return styles;
+}
+
+// Rows of every look, after a first column "look".
+void AddLookRows(const std::function<void(const QString&, const Look&)>& addRow) {
+    for (const QString& style : StylesToLookAt()) {
+        for (const QString& palette :
+             {QStringLiteral("own"), QStringLiteral("dark"), QStringLiteral("high contrast")}) {
+            addRow(style + u' ' + palette, Look{style, palette});
+        }
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Look)
+
+namespace {
+
+// Opens the window anew under the look, and puts the test's look back when it goes.
+class UnderLook {
+public:
+    UnderLook(const Look& look, const std::function<void()>& close,
+              const std::function<void()>& open)
+        : startStyle_(QApplication::style()->name())
+        , startPalette_(QApplication::palette())
+        , close_(close)
+        , open_(open) {
+        close_();
+        if (!QStyleFactory::keys().contains(look.style, Qt::CaseInsensitive)) {
+            available_ = false;
+            return;
+        }
+        QApplication::setStyle(look.style);
+        if (look.palette == u"dark") {
+            QApplication::setPalette(DarkPalette());
+        } else if (look.palette == u"high contrast") {
+            QApplication::setPalette(HighContrastPalette());
+        } else if (QApplication::style()->name().compare(startStyle_, Qt::CaseInsensitive) == 0) {
+            QApplication::setPalette(startPalette_);
+        } else {
+            QApplication::setPalette(QApplication::style()->standardPalette());
+        }
+        open_();
+    }
+    ~UnderLook() {
+        close_();
+        QApplication::setStyle(startStyle_);
+        QApplication::setPalette(startPalette_);
+        open_();
+    }
+    UnderLook(const UnderLook&) = delete;
+    UnderLook& operator=(const UnderLook&) = delete;
+
+    bool available() const { return available_; }
+
+private:
+    QString startStyle_;
+    QPalette startPalette_;
+    std::function<void()> close_;
+    std::function<void()> open_;
+    bool available_ = true;
+};
+
+// A widget's rectangle in the device pixels of a grab of its window.
+QRect DevicePixels(QWidget* widget, const QRect& rect, qreal ratio) {
+    const QRect inWindow = rect.translated(widget->mapTo(widget->window(), QPoint(0, 0)));
+    return {qRound(inWindow.x() * ratio), qRound(inWindow.y() * ratio),
+            qRound(inWindow.width() * ratio), qRound(inWindow.height() * ratio)};
+}
+
+// How the focus shows along the edges of a control, from grabs of the window with the focus on
+// it and elsewhere. Each line across an edge, from a little outside to a little inside, passes
+// where it crosses a stroke of one colour, at least one logical pixel thick, that is new (it
+// differs from the unfocused look by 3:1 or more somewhere) and stands out by 3:1 or more from
+// what lies beside it, on one side at least: as an outline does from the window around it,
+// also where the text inside comes up to it.
+struct FocusFigures {
+    double passing = 1.0;      // the share of the lines that pass, on its worst edge
+    double medianChange = 1.0; // the median of each line's greatest change, on that edge
+    QString worstEdge;
+};
+
+FocusFigures MeasureFocus(const QImage& focused, const QImage& unfocused, const QRect& control,
+                          qreal ratio) {
+    const int corner = qRound(4 * ratio); // rounded corners
+    const int outside = qRound(3 * ratio);
+    const int inside = qRound(5 * ratio);
+    const int thickness = std::max(1, int(ratio));
+    const QRect image = focused.rect();
+    struct Edge {
+        QString name;
+        QPoint start; // the first pixel of the edge's first line
+        QPoint along; // from one line to the next
+        QPoint in;    // from outside to inside
+        int lines;
+    };
+    const QRect r = control;
+    const QList<Edge> edges{
+        {QStringLiteral("top"), {r.left() + corner, r.top()}, {1, 0}, {0, 1}, r.width()},
+        {QStringLiteral("bottom"), {r.left() + corner, r.bottom()}, {1, 0}, {0, -1}, r.width()},
+        {QStringLiteral("left"), {r.left(), r.top() + corner}, {0, 1}, {1, 0}, r.height()},
+        {QStringLiteral("right"), {r.right(), r.top() + corner}, {0, 1}, {-1, 0}, r.height()},
+    };
+    FocusFigures worst;
+    worst.passing = 2.0;
+    for (const Edge& edge : edges) {
+        int passing = 0;
+        int counted = 0;
+        QList<double> changes;
+        for (int line = 0; line < edge.lines - 2 * corner; ++line) {
+            const QPoint first = edge.start + edge.along * line - edge.in * (outside + 1);
+            QList<QColor> f;
+            QList<QColor> u;
+            for (int i = 0; i < outside + inside + 2; ++i) {
+                const QPoint at = first + edge.in * i;
+                if (!image.contains(at)) {
+                    break;
+                }
+                f.append(focused.pixelColor(at));
+                u.append(unfocused.pixelColor(at));
+            }
+            if (f.size() < outside + inside + 2) {
+                continue;
+            }
+            ++counted;
+            double change = 1.0;
+            bool passes = false;
+            // Index 0 and the last are only the neighbours of a stroke.
+            for (qsizetype i = 1; i + 1 < f.size();) {
+                qsizetype end = i;
+                bool changed = Contrast(f[i], u[i]) >= 3.0;
+                while (end + 1 < f.size() - 1 && f[end + 1] == f[i]) {
+                    ++end;
+                    changed = changed || Contrast(f[end], u[end]) >= 3.0;
+                }
+                for (qsizetype k = i; k <= end; ++k) {
+                    change = std::max(change, Contrast(f[k], u[k]));
+                }
+                if (changed && end - i + 1 >= thickness &&
+                    std::max(Contrast(f[i], f[i - 1]), Contrast(f[i], f[end + 1])) >= 3.0) {
+                    passes = true;
+                }
+                i = end + 1;
+            }
+            passing += passes ? 1 : 0;
+            changes.append(change);
+        }
+        if (counted == 0) {
+            continue;
+        }
+        std::sort(changes.begin(), changes.end());
+        const double share = double(passing) / counted;
+        if (share < worst.passing) {
+            worst = {share, changes[changes.size() / 2], edge.name};
+        }
+    }
+    return worst;
+}
+
+// Presses Tab, or Shift+Tab, until the widget has the focus, as a pupil would.
+bool TabTo(QWidget* widget, bool backwards) {
+    for (int press = 0; press < 12 && !widget->hasFocus(); ++press) {
+        QWidget* from = QApplication::focusWidget();
+        if (from == nullptr) {
+            return false;
+        }
+        QTest::keyClick(from, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QApplication::processEvents();
+    return widget->hasFocus();
+}
+
+} // namespace
+
+void tst_Look::showsWhereTheKeyboardIs_data() {
+    QTest::addColumn<Look>("look");
+    QTest::addColumn<QString>("control");
+    AddLookRows([](const QString& name, const Look& look) {
+        for (const QString& control :
+             {QStringLiteral("Option1(0)"), QStringLiteral("List1(0)"), QStringLiteral("Text1")}) {
+            QTest::newRow(qPrintable(name + u' ' + control)) << look << control;
+        }
+    });
+}
+
+// A pupil at the keyboard sees which control has the focus: it stands out from what
+// surrounds it by 3:1 or more, as the focus is seen on a control of any theme.
+void tst_Look::showsWhereTheKeyboardIs() {
+    QFETCH(Look, look);
+    QFETCH(QString, control);
+    const UnderLook under(
+        look, [this] { cleanup(); }, [this] { init(); });
+    if (!under.available()) {
+        QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
+    }
+    activate();
+    QWidget* target = ui->control(control);
+    QWidget* elsewhere = control == u"Text1" ? static_cast<QWidget*>(ui->option(0)) : ui->text1();
+    // The focus goes round by keyboard once, so that every style knows it is the keyboard's.
+    QVERIFY(TabTo(ui->option(0), false));
+    QVERIFY(TabTo(elsewhere, true));
+    const QImage unfocused = form->grab().toImage();
+    QVERIFY(TabTo(target, control == u"Text1"));
+    const QImage focused = form->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    const qreal ratio = focused.devicePixelRatio();
+    const FocusFigures figures =
+        MeasureFocus(focused, unfocused, DevicePixels(target, target->rect(), ratio), ratio);
+    qInfo("%s under %s, %s: %.0f%% of the %s edge shows the focus at 3:1, median change %.2f:1",
+          qPrintable(control), qPrintable(look.style), qPrintable(look.palette),
+          figures.passing * 100, qPrintable(figures.worstEdge), figures.medianChange);
+    QVERIFY2(figures.passing >= 0.9,
+             qPrintable(QStringLiteral("%1's focus is seen along %2% of its %3 edge")
+                            .arg(control)
+                            .arg(figures.passing * 100, 0, 'f', 0)
+                            .arg(figures.worstEdge)));
+}
+
+// A window that another has taken the keyboard from shows no focus: around the control that
+// had it, the window looks as it does with the focus elsewhere.
+void tst_Look::showsNoFocusWithoutTheKeyboard() {
+    activate();
+    QRadioButton* option = ui->option(0);
+    QVERIFY(TabTo(option, false));
+    QVERIFY(TabTo(ui->text1(), true));
+    const QImage elsewhere = form->grab().toImage();
+    QVERIFY(TabTo(option, false));
+    const QImage focused = form->grab().toImage();
+    other = std::make_unique<QWidget>();
+    other->resize(100, 100);
+    other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+    velkora::test::HandKeyboardTo(other.get());
+    QTRY_VERIFY(!form->isActiveWindow());
+    QApplication::processEvents();
+    const QImage without = form->grab().toImage();
+    const qreal ratio = focused.devicePixelRatio();
+    const QRect around = DevicePixels(option, option->rect().adjusted(-3, -3, 3, 3), ratio);
+    QVERIFY2(focused.copy(around) != elsewhere.copy(around), "the focus is not seen at all");
+    QVERIFY2(without.copy(around) == elsewhere.copy(around),
+             "the focus is still seen without the keyboard");
+}
+
+void tst_Look::showsTheUncheckedCirclesOnTheirPanel_data() {
+    QTest::addColumn<Look>("look");
+    AddLookRows(
+        [](const QString& name, const Look& look) { QTest::newRow(qPrintable(name)) << look; });
+}
+
+// An option's circle is where it is picked, and must be seen on the panel's red when it is not
+// picked: from each side of the circle towards its middle, something of it stands out from the
+// panel by 3:1 or more, its rim or what fills it.
+void tst_Look::showsTheUncheckedCirclesOnTheirPanel() {
+    QFETCH(Look, look);
+    const UnderLook under(
+        look, [this] { cleanup(); }, [this] { init(); });
+    if (!under.available()) {
+        QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
+    }
+    const QColor panel(192, 64, 0);
+    const QImage shot = form->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    double worst = 21.0;
+    for (int k = 0; k < 6; ++k) {
+        QRadioButton* button = ui->option(k);
+        QVERIFY(!button->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect circle = DevicePixels(
+            button,
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button),
+            ratio);
+        const QPoint middle = circle.center();
+        const QList<std::pair<QPoint, QPoint>> ways{{{circle.left(), middle.y()}, {1, 0}},
+                                                    {{circle.right(), middle.y()}, {-1, 0}},
+                                                    {{middle.x(), circle.top()}, {0, 1}},
+                                                    {{middle.x(), circle.bottom()}, {0, -1}}};
+        for (const auto& [from, step] : ways) {
+            double best = 1.0;
+            for (QPoint at = from; at != middle && circle.contains(at); at += step) {
+                best = std::max(best, Contrast(shot.pixelColor(at), panel));
+            }
+            worst = std::min(worst, best);
+        }
+    }
+    qInfo("unchecked circles under %s, %s: %.2f:1 on the panel", qPrintable(look.style),
+          qPrintable(look.palette), worst);
+    QVERIFY2(worst >= 3.0,
+             qPrintable(
+                 QStringLiteral("an unchecked circle at %1:1 on its panel").arg(worst, 0, 'f', 2)));
+}
+
+void tst_Look::keepsTheFramesCaptionOffTheFirstOption_data() {
+    QTest::addColumn<Look>("look");
+    AddLookRows([](const QString& name, const Look& look) {
+        if (look.palette == u"own") {
+            QTest::newRow(qPrintable(name)) << look;
+        }
+    });
+}
+
+// The frame's caption stands clear above the first option: none of what it paints, not even
+// what the option would cover, comes within a logical pixel of the option.
+void tst_Look::keepsTheFramesCaptionOffTheFirstOption() {
+    QFETCH(Look, look);
+    const UnderLook under(
+        look, [this] { cleanup(); }, [this] { init(); });
+    if (!under.available()) {
+        QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
+    }
+    auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
+    const qreal ratio = form->devicePixelRatioF();
+    // The caption alone, as the frame's style paints it, on nothing.
+    QImage caption(frame->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    caption.setDevicePixelRatio(ratio);
+    caption.fill(Qt::transparent);
+    {
+        QStyleOptionGroupBox box;
+        box.initFrom(frame);
+        box.text = frame->title();
+        box.textAlignment = frame->alignment();
+        box.lineWidth = 1;
+        box.subControls = QStyle::SC_GroupBoxLabel;
+        box.textColor = QColor::fromRgba(
+            QRgb(frame->style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &box, frame)));
+        // As a painter on the frame itself starts.
+        QPainter painter(&caption);
+        painter.setFont(frame->font());
+        painter.setPen(frame->palette().color(frame->foregroundRole()));
+        frame->style()->drawComplexControl(QStyle::CC_GroupBox, &box, &painter, frame);
+    }
+    // The frame as it paints itself, without the options over it: the caption is there, pixel
+    // for pixel, also where an option would hide it.
+    QImage own(caption.size(), QImage::Format_ARGB32_Premultiplied);
+    own.setDevicePixelRatio(ratio);
+    own.fill(Qt::transparent);
+    frame->render(&own, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    QRect ink;
+    int opaque = 0;
+    for (int y = 0; y < caption.height(); ++y) {
+        for (int x = 0; x < caption.width(); ++x) {
+            const QColor pixel = caption.pixelColor(x, y);
+            if (pixel.alpha() == 0) {
+                continue;
+            }
+            ink |= QRect(x, y, 1, 1);
+            if (pixel.alpha() == 255) {
+                ++opaque;
+                QVERIFY2(own.pixelColor(x, y) == pixel,
+                         qPrintable(QStringLiteral("the caption alone differs at %1,%2: %3, %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(own.pixelColor(x, y).name(QColor::HexArgb),
+                                             pixel.name(QColor::HexArgb))));
+            }
+        }
+    }
+    QVERIFY2(opaque > 0, "the caption paints nothing");
+    QRadioButton* first = ui->option(0);
+    const QRect option(qRound(first->x() * ratio), qRound(first->y() * ratio),
+                       qRound(first->width() * ratio), qRound(first->height() * ratio));
+    const int gap = option.top() - ink.bottom() - 1;
+    qInfo("caption under %s: rows %d to %d, the first option from row %d, %d pixels between",
+          qPrintable(look.style), ink.top(), ink.bottom(), option.top(), gap);
+    QVERIFY2(
+        gap >= qRound(ratio),
+        qPrintable(QStringLiteral("%1 pixels between the caption and the first option").arg(gap)));
+    QVERIFY2(ink.top() > 0, "the caption reaches the frame's top edge, and may be cut off there");
+}
+
+// A style chosen while the window is open reaches the frame too, whose caption has a style of its
+// own: the frame looks as in a window opened under that style.
+void tst_Look::followsAStyleChosenWhileOpen() {
+    const QString start = QApplication::style()->name();
+    const QPalette startPalette = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        cleanup();
+        QApplication::setStyle(start);
+        QApplication::setPalette(startPalette);
+        init();
+    });
+    const QString chosen = start.compare(u"windows", Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("fusion")
+                               : QStringLiteral("windows");
+    const QPalette palette = startPalette;
+    cleanup();
+    QApplication::setStyle(chosen);
+    QApplication::setPalette(palette);
+    init();
+    // The frame and its options: the box's caret blinks.
+    const auto frame = [this] { return ui->control(QStringLiteral("Frame1"))->grab().toImage(); };
+    const QImage reference = frame();
+    cleanup();
+    QApplication::setStyle(start);
+    QApplication::setPalette(palette);
+    init();
+    QApplication::setStyle(chosen);
+    QApplication::setPalette(palette);
+    QApplication::processEvents();
+    QCOMPARE(frame(), reference);
 }
 
 void tst_Look::savesAScreenshot() {
