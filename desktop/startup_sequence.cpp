@@ -132,6 +132,7 @@ void StartOnTheDesktop(const CommandLine& commandLine,
                        const std::function<void()>& buildApplication) {
     // Before any library reads the locale (fontconfig quotes it raw).
     IgnoreLocaleSettingsWithControlBytes();
+    UseUtf8CharactersInTheCLocale();
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }

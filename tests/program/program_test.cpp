@@ -789,6 +789,8 @@ TEST_P(ProgramInALocale, OpensAndSaysOnlyWhatItIgnores) {
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
+    // The caption by its old name too, for window lists and tools that read only that.
+    EXPECT_EQ(display.LegacyCaption(*window), Caption);
     CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), GetParam().said);
 }
@@ -811,7 +813,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "velkora: ignoring LANGUAGE=bg?[7m:en: a locale's name has no control "
                    "characters\n"},
         LocaleCase{"C", {{"LC_ALL", "C"}}, ""}, LocaleCase{"Posix", {{"LANG", "POSIX"}}, ""},
-        LocaleCase{"Unset", {}, ""}),
+        // What a locale that is not installed falls back to.
+        LocaleCase{"NotInstalled", {{"LANG", "xx_XX.UTF-8"}}, ""},
+        LocaleCase{"COverAUtf8One", {{"LC_ALL", "POSIX"}, {"LANG", "C.UTF-8"}}, ""},
+        LocaleCase{"Unset", {}, ""}, LocaleCase{"Utf8", {{"LANG", "C.UTF-8"}}, ""}),
     [](const testing::TestParamInfo<LocaleCase>& row) { return std::string(row.param.name); });
 
 class ProgramWithAPrivateRuntimeFolder : public ProgramOnXServer,

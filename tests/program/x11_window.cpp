@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace velkora::test {
 
@@ -67,6 +68,24 @@ std::string X11Display::Caption(unsigned long window) {
     const auto bytes = ReadProperty<char>(display_, window, "_NET_WM_NAME",
                                           XInternAtom(display_, "UTF8_STRING", False));
     return {bytes.begin(), bytes.end()};
+}
+
+std::string X11Display::LegacyCaption(unsigned long window) {
+    XTextProperty property{};
+    if (XGetWMName(display_, window, &property) == 0) {
+        return {};
+    }
+    char** list = nullptr;
+    int count = 0;
+    std::string text;
+    if (Xutf8TextPropertyToTextList(display_, &property, &list, &count) >= Success && count > 0) {
+        text = list[0];
+    }
+    if (list != nullptr) {
+        XFreeStringList(list);
+    }
+    XFree(property.value);
+    return text;
 }
 
 std::optional<unsigned long> X11Display::FindWindow(unsigned long parent,
