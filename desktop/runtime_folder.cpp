@@ -180,7 +180,12 @@ void UsePrivateRuntimeFolderWhereNeeded() {
     if (!old.empty()) {
         const std::string wayland = ProcessVariable("WAYLAND_DISPLAY");
         if (!wayland.empty() && wayland.front() != '/') {
-            setenv("WAYLAND_DISPLAY", (old + '/' + wayland).c_str(), 1);
+            // Where libwayland would look: a relative folder from the working folder, not
+            // from the private one.
+            std::error_code unresolved;
+            const std::filesystem::path folder = std::filesystem::absolute(old, unresolved);
+            setenv("WAYLAND_DISPLAY",
+                   ((unresolved ? old : folder.string()) + '/' + wayland).c_str(), 1);
         }
         if (const std::string bus = UserBusSocketIn(old);
             std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !bus.empty()) {

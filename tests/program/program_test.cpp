@@ -457,6 +457,18 @@ INSTANTIATE_TEST_SUITE_P(
         OddCompositorCase{"WhoseSocketPathIsTooLong", {}, "/tmp/" + std::string(200, 'w')}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Qt's minimal platform has no fonts, whatever is installed, and shows nothing: no line that
+// fonts are missing. It lives on until it is ended.
+TEST_F(ProgramOnXServer, SaysNothingOfFontsOnTheMinimalPlatform) {
+    auto environment = Environment();
+    environment["QT_QPA_PLATFORM"] = "minimal";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(3s), std::nullopt) << program.StandardError();
+    ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+    EXPECT_EQ(program.WaitForExit(20s), 128 + SIGTERM);
+    EXPECT_EQ(program.StandardError(), "");
+}
+
 // Every letter a box, and the one line that says why and what to install.
 TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
     const TemporaryFolder folder("velkora-no-fonts");
@@ -1089,6 +1101,32 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", ":9\nfoo"}},
                         {"no X11 or Wayland display", "X11 display \":9?foo\""},
                         "could not be loaded"},
+        // Named as Qt tried them, not as they would be without their newline.
+        FailedStartCase{"DisplayEndingInANewline",
+                        {},
+                        {{"DISPLAY", ":0\n"}},
+                        {"no X11 or Wayland display", "X11 display \":0?\""}},
+        FailedStartCase{"DisplayThatIsANewline",
+                        {},
+                        {{"DISPLAY", "\n"}},
+                        {"no X11 or Wayland display", "X11 display \"?\""},
+                        "not set"},
+        // libwayland takes the connection a parent handed over before any socket.
+        FailedStartCase{"HandedOverWaylandConnection",
+                        {},
+                        {{"WAYLAND_SOCKET", "99"}, {"QT_QPA_PLATFORM", "wayland"}},
+                        {"Wayland connection on descriptor 99 (WAYLAND_SOCKET)"},
+                        "wayland-0"},
+        // A relative runtime folder is where libwayland looks from the working folder; the
+        // program's own private folder never holds a compositor's socket.
+        FailedStartCase{"RelativeRuntimeFolder",
+                        {},
+                        {{"XDG_RUNTIME_DIR", "relative"},
+                         {"WAYLAND_DISPLAY", "wayland-7"},
+                         {"QT_QPA_PLATFORM", "wayland"}},
+                        {"Wayland socket \"" + std::filesystem::current_path().string() +
+                         "/relative/wayland-7\""},
+                        "velkora-runtime-"},
         // A display that works, and a platform that does not exist: the display is not to blame.
         FailedStartCase{"UnknownPlatformByVariable",
                         {},
