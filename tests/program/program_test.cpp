@@ -469,6 +469,20 @@ TEST_F(ProgramOnXServer, SaysNothingOfFontsOnTheMinimalPlatform) {
     EXPECT_EQ(program.StandardError(), "");
 }
 
+// An X server's resolution of 1 dpi (Xft.dpi), at which the application font's size rounds to
+// nothing: the window, and no word that fonts are missing, which are installed.
+TEST_F(ProgramOnXServer, SaysNothingOfFontsAtAResolutionOfOneDpi) {
+    const auto before = display.Resources();
+    display.SetResources("Xft.dpi:\t1\n");
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    display.SetResources(before);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError().find("no fonts found"), std::string::npos)
+        << program.StandardError();
+}
+
 // Every letter a box, and the one line that says why and what to install.
 TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
     const TemporaryFolder folder("velkora-no-fonts");

@@ -169,6 +169,36 @@ std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
     return sizes;
 }
 
+std::optional<std::string> X11Display::Resources() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> resources;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, 0, 1L << 20,
+                           False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8) {
+        resources = std::string(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return resources;
+}
+
+void X11Display::SetResources(const std::optional<std::string>& resources) {
+    const Window root = DefaultRootWindow(display_);
+    if (resources) {
+        XChangeProperty(display_, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources->data()),
+                        static_cast<int>(resources->size()));
+    } else {
+        XDeleteProperty(display_, root, XA_RESOURCE_MANAGER);
+    }
+    XSync(display_, False);
+}
+
 bool X11Display::SelectionOwned(const std::string& name) {
     return XGetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False)) != None;
 }
