@@ -971,9 +971,9 @@ TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhereItCannotStart) {
 
 // SIGTERM at many moments of the start: as the private runtime folder is made, as its
 // handlers are set, and a little after, as Qt's start makes sure of the folder. The moments are
-// reckoned from the folder's appearance, which the test hears of at once (inotify); on one
-// processor beside the test, and below it, the program stops there until the test has sent the
-// signal. Never a folder left, and the program ends as SIGTERM ends it.
+// reckoned from the folder's appearance, which the test hears of at once (inotify): on one
+// processor with the test, the program is held there as the test wakes, until the test has sent
+// the signal. Never a folder left, and the program ends as SIGTERM ends it.
 TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhenEndedAtAnyMomentOfItsStart) {
     const TemporaryFolder temporary("velkora-tmp");
     ASSERT_FALSE(temporary.Path().empty());
@@ -995,8 +995,6 @@ TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhenEndedAtAnyMomentOfItsSt
         // At once every third run; else up to 1.5 ms on.
         const auto after = std::chrono::microseconds(run % 3 == 0 ? 0 : 25 * run);
         ChildProcess program(ProgramUnderTest(), {}, environment);
-        const sched_param idle{};
-        EXPECT_EQ(sched_setscheduler(program.Pid(), SCHED_IDLE, &idle), 0);
         pollfd made{watch, POLLIN, 0};
         EXPECT_EQ(poll(&made, 1, 10'000), 1) << "no folder made in run " << run;
         std::this_thread::sleep_for(after);
