@@ -2,6 +2,9 @@
 
 #include "desktop/one_line.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -36,6 +39,28 @@ constexpr std::array QtFlags{"-reverse"sv, "-testability"sv, "-widgetcount"sv,
                              "-nograb"sv,  "-dograb"sv,      "-sync"sv};
 constexpr std::array QtOptionsJoinedToValue{"-style="sv, "-stylesheet="sv, "-qmljsdebugger="sv};
 
+constexpr std::string_view StyleSheetJoined = "-stylesheet=";
+
+// Larger than any style sheet of a window's few controls, and small enough to read at once.
+constexpr off_t LargestStyleSheet = 1024 * 1024;
+
+// Why Qt must not be given the style sheet: it would read a FIFO or a device such as
+// /dev/zero for ever, and a file of any size whole into memory. Empty where it may read it,
+// also where it is not there: Qt says then that it could not load it.
+std::string WhyNotReadable(const std::string& styleSheet) {
+    struct stat status; // filled by stat, read only where it succeeded
+    if (styleSheet.empty() || stat(styleSheet.c_str(), &status) != 0) {
+        return {};
+    }
+    if (S_ISREG(status.st_mode)) {
+        return status.st_size > LargestStyleSheet ? "larger than 1 MiB" : "";
+    }
+    const bool nullDevice = S_ISCHR(status.st_mode) && status.st_rdev == makedev(1, 3);
+    const bool endless =
+        S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    return endless && !nullDevice ? "not a regular file" : "";
+}
+
 template <std::size_t N>
 bool IsOneOf(std::string_view word, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), word) != list.end();
@@ -48,10 +73,10 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
         if (argument == "--help" || argument == "-h") {
-            return {CommandLineRequest::ShowHelp, {}};
+            return {CommandLineRequest::ShowHelp, {}, false, {}};
         }
         if (argument == "--version" || argument == "-v") {
-            return {CommandLineRequest::ShowVersion, {}};
+            return {CommandLineRequest::ShowVersion, {}, false, {}};
         }
         // Qt takes its options with one dash or two.
         std::string_view option = argument;
@@ -60,10 +85,16 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
         }
         if (IsOneOf(option, QtOptionsWithValue)) {
             // Qt ignores the option where no word follows it.
-            line.platformChosen =
-                line.platformChosen || (option == "-platform" && i + 1 < arguments.size());
+            const bool valued = i + 1 < arguments.size();
+            line.platformChosen = line.platformChosen || (option == "-platform" && valued);
+            if (option == "-stylesheet" && valued && arguments[i + 1] != nullptr) {
+                line.styleSheet = arguments[i + 1];
+            }
             ++i;
             continue;
+        }
+        if (option.starts_with(StyleSheetJoined)) {
+            line.styleSheet = option.substr(StyleSheetJoined.size());
         }
         const bool joined =
             std::any_of(QtOptionsJoinedToValue.begin(), QtOptionsJoinedToValue.end(),
@@ -71,7 +102,7 @@ CommandLine ReadCommandLine(std::span<char* const> arguments) {
         if (joined || IsOneOf(option, QtFlags)) {
             continue;
         }
-        return {CommandLineRequest::Reject, std::string(argument)};
+        return {CommandLineRequest::Reject, std::string(argument), false, {}};
     }
     return line;
 }
@@ -100,6 +131,10 @@ std::string VersionText() {
 std::optional<int> AnswerCommandLine(const CommandLine& line) {
     switch (line.request) {
     case CommandLineRequest::OpenWindow:
+        if (const std::string why = WhyNotReadable(line.styleSheet); !why.empty()) {
+            SayOneLine("cannot use the style sheet '" + line.styleSheet + "': " + why);
+            return 2;
+        }
         return std::nullopt;
     case CommandLineRequest::ShowHelp:
         return PrintOrSayWhyNot(UsageText());

@@ -5,9 +5,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -80,11 +82,42 @@ void RemovePrivateFolder() {
 // Ctrl+C, kill. The folder goes, and the signal then ends the program as it would have.
 constexpr std::array EndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
+// The thread that made the folder, and that Qt's start runs on: Qt makes the runtime folder
+// again there (mkdir as it checks it), where it is missing.
+pid_t mainThread = 0;
+
 void EndOnSignal(int number) {
+    // Handled where that thread cannot go on meanwhile, to make the folder again between its
+    // removal and the end: sent on to it from any other thread.
+    if (gettid() != mainThread && syscall(SYS_tgkill, getpid(), mainThread, number) == 0) {
+        return;
+    }
     RemovePrivateFolder();
     signal(number, SIG_DFL);
     raise(number); // delivered as the handler returns
 }
+
+// The ending signals held back while the folder is made and its handlers set, so that none
+// ends the program in between; one that came meanwhile is delivered once they are let through,
+// to the handler. Let through before anything starts a thread, which would inherit the hold.
+class EndingSignalsHeldBack {
+public:
+    EndingSignalsHeldBack() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int number : EndingSignals) {
+            sigaddset(&ending, number);
+        }
+        sigemptyset(&before_);
+        pthread_sigmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~EndingSignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    EndingSignalsHeldBack(const EndingSignalsHeldBack&) = delete;
+    EndingSignalsHeldBack& operator=(const EndingSignalsHeldBack&) = delete;
+
+private:
+    sigset_t before_; // as the program was started with, which it keeps
+};
 
 void RemoveThePrivateFolderOnEndingSignals() {
     // sigaction is both a struct and a function.
@@ -138,6 +171,8 @@ void UsePrivateRuntimeFolderWhereNeeded() {
     if (Usable(old.empty() ? nullptr : old.c_str())) {
         return;
     }
+    const EndingSignalsHeldBack held;
+    mainThread = gettid();
     std::string pattern;
     if (!MakePrivateFolder(pattern)) {
         return;
@@ -145,7 +180,12 @@ void UsePrivateRuntimeFolderWhereNeeded() {
     if (!old.empty()) {
         const std::string wayland = ProcessVariable("WAYLAND_DISPLAY");
         if (!wayland.empty() && wayland.front() != '/') {
-            setenv("WAYLAND_DISPLAY", (old + '/' + wayland).c_str(), 1);
+            // Where libwayland would look: a relative folder from the working folder, not
+            // from the private one.
+            std::error_code unresolved;
+            const std::filesystem::path folder = std::filesystem::absolute(old, unresolved);
+            setenv("WAYLAND_DISPLAY",
+                   ((unresolved ? old : folder.string()) + '/' + wayland).c_str(), 1);
         }
         if (const std::string bus = UserBusSocketIn(old);
             std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !bus.empty()) {

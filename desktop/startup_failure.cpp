@@ -46,6 +46,26 @@ QString WaylandSocket(const std::function<QString(const char*)>& environment) {
         WaylandSocketPath([&](const char* name) { return environment(name).toStdString(); })));
 }
 
+// libwayland takes the connection a parent handed over (WAYLAND_SOCKET, a descriptor) before
+// any socket WAYLAND_DISPLAY names; empty where none was.
+QString HandedOverWaylandConnection(const std::function<QString(const char*)>& environment) {
+    const QString descriptor = environment("WAYLAND_SOCKET");
+    return descriptor.isEmpty()
+               ? QString()
+               : QStringLiteral("descriptor %1 (WAYLAND_SOCKET)").arg(Shown(descriptor));
+}
+
+// The compositor Qt tried, as the line names it.
+QString WaylandCompositor(const std::function<QString(const char*)>& environment) {
+    if (const QString handedOver = HandedOverWaylandConnection(environment);
+        !handedOver.isEmpty()) {
+        return QStringLiteral("the Wayland compositor on ") + handedOver;
+    }
+    const QString socket = WaylandSocket(environment);
+    return socket.isEmpty() ? QStringLiteral("the Wayland compositor")
+                            : QStringLiteral("the Wayland compositor at \"%1\"").arg(socket);
+}
+
 // The display each platform tried, as the line names it.
 QString X11DisplayTried(const QString& display) {
     return display.isEmpty() ? QStringLiteral("X11 display (DISPLAY is not set)")
@@ -53,6 +73,10 @@ QString X11DisplayTried(const QString& display) {
 }
 
 QString WaylandSocketTried(const std::function<QString(const char*)>& environment) {
+    if (const QString handedOver = HandedOverWaylandConnection(environment);
+        !handedOver.isEmpty()) {
+        return QStringLiteral("Wayland connection on ") + handedOver;
+    }
     const QString socket = WaylandSocket(environment);
     return socket.isEmpty() ? QStringLiteral("Wayland socket (XDG_RUNTIME_DIR is not set)")
                             : QStringLiteral("Wayland socket \"%1\"").arg(socket);
@@ -67,7 +91,10 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
         QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
     static const QRegularExpression notLoaded(
         QStringLiteral(R"re(Could not load the Qt platform plugin "([^"]*)")re"));
-    static const QRegularExpression noX11(QStringLiteral("could not connect to display ?(.*)$"));
+    // The name whole, as Qt tried it: a newline in it, even alone, is part of it.
+    static const QRegularExpression noX11(
+        QStringLiteral(R"re(could not connect to display ?(.*)\z)re"),
+        QRegularExpression::DotMatchesEverythingOption);
 
     QStringList clauses;
     QStringList displaysTried;
@@ -91,7 +118,7 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             waylandWithoutShell = true;
         } else if (const auto match = noX11.match(message.text); match.hasMatch()) {
             x11Unreachable = true;
-            x11Display = match.captured(1).trimmed();
+            x11Display = match.captured(1);
         } else if (message.text.contains(u"Failed to create wl_display") ||
                    message.text.contains(u"XDG_RUNTIME_DIR not set")) {
             waylandUnreachable = true;
@@ -107,11 +134,7 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             // saw only that no shell was offered.
             if (platform.startsWith(u"wayland") && !waylandUnreachable &&
                 (!waylandRefusal.isEmpty() || waylandWithoutShell)) {
-                const QString socket = WaylandSocket(environment);
-                const QString compositor =
-                    socket.isEmpty()
-                        ? QStringLiteral("the Wayland compositor")
-                        : QStringLiteral("the Wayland compositor at \"%1\"").arg(socket);
+                const QString compositor = WaylandCompositor(environment);
                 clauses << (waylandRefusal.isEmpty()
                                 ? QString(compositor +
                                           QStringLiteral(" ended the connection, or offered Qt no "
@@ -176,8 +199,9 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
     if (displaysTried.size() == clauses.size()) {
         // The hint is for a session that names no display at all, not for one whose display
         // has gone.
-        const bool noneNamed =
-            environment("DISPLAY").isEmpty() && environment("WAYLAND_DISPLAY").isEmpty();
+        const bool noneNamed = environment("DISPLAY").isEmpty() &&
+                               environment("WAYLAND_DISPLAY").isEmpty() &&
+                               environment("WAYLAND_SOCKET").isEmpty();
         return prefix + QStringLiteral("no X11 or Wayland display could be reached (tried %1%2)")
                             .arg(displaysTried.join(QStringLiteral(" and ")),
                                  noneNamed ? QStringLiteral("; is DISPLAY or WAYLAND_DISPLAY set?")

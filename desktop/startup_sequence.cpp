@@ -19,6 +19,7 @@
 #include "desktop/x_server_gone_watch.h"
 #include "desktop/x_server_refusal.h"
 
+#include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QList>
@@ -28,6 +29,7 @@
 #include <csignal>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace velkora {
 
@@ -56,8 +58,13 @@ QtMessageHandler passOnAfterStart = nullptr;
 // Qt's threads may speak at once (its Wayland client has a thread of its own).
 std::mutex holding;
 
+// libwayland takes WAYLAND_SOCKET from the environment as it connects: the line names it as
+// it was when the start began.
+QString handedOverWaylandSocket;
+
 QString Environment(const char* name) {
-    return qEnvironmentVariable(name);
+    return std::string_view(name) == "WAYLAND_SOCKET" ? handedOverWaylandSocket
+                                                      : qEnvironmentVariable(name);
 }
 
 // The X11 display Qt said it could not connect to, where it said so.
@@ -173,6 +180,9 @@ std::string SilentServerLine(const CommandLine& commandLine) {
     std::string server = "the display server";
     if (QtTriesX11First(commandLine)) {
         server = "the X11 display \"" + ProcessVariable("DISPLAY") + '"';
+    } else if (const std::string descriptor = ProcessVariable("WAYLAND_SOCKET");
+               !descriptor.empty()) {
+        server = "the Wayland compositor on descriptor " + descriptor + " (WAYLAND_SOCKET)";
     } else if (const std::string socket = WaylandSocketPath();
                MayConnectToWayland() && !socket.empty()) {
         server = "the Wayland compositor at \"" + socket + '"';
@@ -198,7 +208,15 @@ void EndOnAScreenOfTooFewColours() {
 // Where fontconfig finds no font at all, every letter is drawn as a box and nothing says why.
 // Qt lists its generic families even then; only what a font resolves to tells.
 void SayWhenNoFontIsFound() {
-    if (QFontInfo(QGuiApplication::font()).family().isEmpty()) {
+    // Qt's minimal platform has no fonts of its own, whatever is installed: it shows nothing.
+    if (QGuiApplication::platformName() == u"minimal") {
+        return;
+    }
+    // At a size of its own: an X server's resolution (Xft.dpi) may round the application
+    // font's size to nothing, which no installed font matches either.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(16);
+    if (QFontInfo(font).family().isEmpty()) {
         SayOneLine("no fonts found, so every letter shows as a box; install Liberation Serif "
                    "(on Debian: " VELKORA_FONT_PACKAGE ")");
     }
@@ -232,6 +250,7 @@ void StartOnTheDesktop(const CommandLine& commandLine,
     LetBrokenPipesFailWrites();
     // Before any library reads the locale (fontconfig quotes it raw).
     IgnoreLocaleSettingsWithControlBytes();
+    UseUtf8CharactersInTheCLocale();
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }
@@ -251,6 +270,7 @@ void StartOnTheDesktop(const CommandLine& commandLine,
 
     // The platform's start: Qt's messages, what libraries write themselves, a server that
     // goes and one that falls silent, each watched for as long as it lasts.
+    handedOverWaylandSocket = qEnvironmentVariable("WAYLAND_SOCKET");
     QList<HeldMessage> held;
     heldMessages = &held;
     passOnAfterStart = qInstallMessageHandler(HoldWhileStarting);

@@ -120,6 +120,15 @@ void tst_StartupFailure::saysWhatFailed_data() {
     QTest::newRow("X11 display that does not parse")
         << Messages{NotLoaded(QStringLiteral("xcb"))} << Fatal << QString()
         << displayGone.arg(QStringLiteral("X11 display \":9?foo\"")) << QStringLiteral(":9\nfoo");
+    // Qt names the display as it tried it, newline and all.
+    QTest::newRow("X11 display ending in a newline")
+        << Messages{NoX11(QStringLiteral(":0\n")), NotLoaded(QStringLiteral("xcb"))} << Fatal
+        << QString() << displayGone.arg(QStringLiteral("X11 display \":0?\""))
+        << QStringLiteral(":0\n");
+    QTest::newRow("X11 display that is a newline")
+        << Messages{NoX11(QStringLiteral("\n")), NotLoaded(QStringLiteral("xcb"))} << Fatal
+        << QString() << displayGone.arg(QStringLiteral("X11 display \"?\""))
+        << QStringLiteral("\n");
     // Qt 6.11 reached the compositor and found no shell: the compositor's reason where
     // libwayland read it, and never that nothing could be reached.
     QTest::newRow("compositor's protocol error")

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -481,6 +484,32 @@ INSTANTIATE_TEST_SUITE_P(
         OddCompositorCase{"WhoseSocketPathIsTooLong", {}, "/tmp/" + std::string(200, 'w')}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Qt's minimal platform has no fonts, whatever is installed, and shows nothing: no line that
+// fonts are missing. It lives on until it is ended.
+TEST_F(ProgramOnXServer, SaysNothingOfFontsOnTheMinimalPlatform) {
+    auto environment = Environment();
+    environment["QT_QPA_PLATFORM"] = "minimal";
+    ChildProcess program(ProgramUnderTest(), {}, environment);
+    EXPECT_EQ(program.WaitForExit(3s), std::nullopt) << program.StandardError();
+    ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+    EXPECT_EQ(program.WaitForExit(20s), 128 + SIGTERM);
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+// An X server's resolution of 1 dpi (Xft.dpi), at which the application font's size rounds to
+// nothing: the window, and no word that fonts are missing, which are installed.
+TEST_F(ProgramOnXServer, SaysNothingOfFontsAtAResolutionOfOneDpi) {
+    const auto before = display.Resources();
+    display.SetResources("Xft.dpi:\t1\n");
+    ChildProcess program(ProgramUnderTest(), {}, Environment());
+    const auto window = display.WaitForWindow(Caption, 30s);
+    display.SetResources(before);
+    ASSERT_TRUE(window.has_value()) << program.StandardError();
+    CloseAndExpectStatusZero(program, *window);
+    EXPECT_EQ(program.StandardError().find("no fonts found"), std::string::npos)
+        << program.StandardError();
+}
+
 // Every letter a box, and the one line that says why and what to install.
 TEST_F(ProgramOnXServer, SaysSoWhereNoFontIsFound) {
     const TemporaryFolder folder("velkora-no-fonts");
@@ -813,6 +842,8 @@ TEST_P(ProgramInALocale, OpensAndSaysOnlyWhatItIgnores) {
     ChildProcess program(ProgramUnderTest(), {}, environment);
     const auto window = display.WaitForWindow(Caption, 30s);
     ASSERT_TRUE(window.has_value()) << program.StandardError();
+    // The caption by its old name too, for window lists and tools that read only that.
+    EXPECT_EQ(display.LegacyCaption(*window), Caption);
     CloseAndExpectStatusZero(program, *window);
     EXPECT_EQ(program.StandardError(), GetParam().said);
 }
@@ -835,7 +866,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "velkora: ignoring LANGUAGE=bg?[7m:en: a locale's name has no control "
                    "characters\n"},
         LocaleCase{"C", {{"LC_ALL", "C"}}, ""}, LocaleCase{"Posix", {{"LANG", "POSIX"}}, ""},
-        LocaleCase{"Unset", {}, ""}),
+        // What a locale that is not installed falls back to.
+        LocaleCase{"NotInstalled", {{"LANG", "xx_XX.UTF-8"}}, ""},
+        LocaleCase{"COverAUtf8One", {{"LC_ALL", "POSIX"}, {"LANG", "C.UTF-8"}}, ""},
+        LocaleCase{"Unset", {}, ""}, LocaleCase{"Utf8", {{"LANG", "C.UTF-8"}}, ""}),
     [](const testing::TestParamInfo<LocaleCase>& row) { return std::string(row.param.name); });
 
 // A warning said on a standard error whose reader has gone is lost, and no more: the window
@@ -1047,6 +1081,52 @@ TEST_F(ProgramOnXServer, SaysWhereItsPlatformFindsNoScreenAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
+// SIGTERM at many moments of the start: as the private runtime folder is made, as its
+// handlers are set, and a little after, as Qt's start makes sure of the folder. The moments are
+// reckoned from the folder's appearance, which the test hears of at once (inotify): on one
+// processor with the test, the program is held there as the test wakes, until the test has sent
+// the signal. Never a folder left, and the program ends as SIGTERM ends it.
+TEST_F(ProgramOnXServer, LeavesNoPrivateRuntimeFolderWhenEndedAtAnyMomentOfItsStart) {
+    const TemporaryFolder temporary("velkora-tmp");
+    ASSERT_FALSE(temporary.Path().empty());
+    auto environment = Environment();
+    environment["TMPDIR"] = temporary.Path();
+    environment.erase("XDG_RUNTIME_DIR");
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, temporary.Path().c_str(), IN_CREATE), 0);
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(sched_getcpu()), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    constexpr int Runs = 60;
+    std::vector<int> left;
+    for (int run = 0; run < Runs; ++run) {
+        // At once every third run; else up to 1.5 ms on.
+        const auto after = std::chrono::microseconds(run % 3 == 0 ? 0 : 25 * run);
+        ChildProcess program(ProgramUnderTest(), {}, environment);
+        pollfd made{watch, POLLIN, 0};
+        EXPECT_EQ(poll(&made, 1, 10'000), 1) << "no folder made in run " << run;
+        std::this_thread::sleep_for(after);
+        EXPECT_EQ(kill(program.Pid(), SIGTERM), 0);
+        EXPECT_EQ(program.WaitForExit(20s), 128 + SIGTERM) << program.StandardError();
+        std::array<char, 4096> events;
+        while (read(watch, events.data(), events.size()) > 0) {
+        }
+        if (!std::filesystem::is_empty(temporary.Path())) {
+            left.push_back(run);
+            for (const auto& entry : std::filesystem::directory_iterator(temporary.Path())) {
+                std::filesystem::remove_all(entry.path());
+            }
+        }
+    }
+    close(watch);
+    sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(left, std::vector<int>{}) << "runs that left their folder, of " << Runs;
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramWithAPrivateRuntimeFolder,
                          testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
                                          SIGALRM),
@@ -1145,6 +1225,32 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", ":9\nfoo"}},
                         {"no X11 or Wayland display", "X11 display \":9?foo\""},
                         "could not be loaded"},
+        // Named as Qt tried them, not as they would be without their newline.
+        FailedStartCase{"DisplayEndingInANewline",
+                        {},
+                        {{"DISPLAY", ":0\n"}},
+                        {"no X11 or Wayland display", "X11 display \":0?\""}},
+        FailedStartCase{"DisplayThatIsANewline",
+                        {},
+                        {{"DISPLAY", "\n"}},
+                        {"no X11 or Wayland display", "X11 display \"?\""},
+                        "not set"},
+        // libwayland takes the connection a parent handed over before any socket.
+        FailedStartCase{"HandedOverWaylandConnection",
+                        {},
+                        {{"WAYLAND_SOCKET", "99"}, {"QT_QPA_PLATFORM", "wayland"}},
+                        {"Wayland connection on descriptor 99 (WAYLAND_SOCKET)"},
+                        "wayland-0"},
+        // A relative runtime folder is where libwayland looks from the working folder; the
+        // program's own private folder never holds a compositor's socket.
+        FailedStartCase{"RelativeRuntimeFolder",
+                        {},
+                        {{"XDG_RUNTIME_DIR", "relative"},
+                         {"WAYLAND_DISPLAY", "wayland-7"},
+                         {"QT_QPA_PLATFORM", "wayland"}},
+                        {"Wayland socket \"" + std::filesystem::current_path().string() +
+                         "/relative/wayland-7\""},
+                        "velkora-runtime-"},
         // A display that works, and a platform that does not exist: the display is not to blame.
         FailedStartCase{"UnknownPlatformByVariable",
                         {},
@@ -1514,6 +1620,47 @@ INSTANTIATE_TEST_SUITE_P(
             "velkora: unknown option '--bo?[31mgus??velkora: 0'; try 'velkora --help'\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A style sheet that Qt would read for ever (a FIFO, /dev/zero) or whole into memory: refused
+// with one line before Qt starts, status 2, as a refused argument is.
+struct StyleSheetCase {
+    const char* name;
+    std::string kind; // "fifo", "large" (made by the test), or a path
+    bool joined;      // as -stylesheet=FILE
+    std::string why;
+};
+
+class ProgramWithAStyleSheet : public ProgramOnXServer,
+                               public testing::WithParamInterface<StyleSheetCase> {};
+
+TEST_P(ProgramWithAStyleSheet, RefusesOneItCannotReadWhole) {
+    const TemporaryFolder folder("velkora-style");
+    ASSERT_FALSE(folder.Path().empty());
+    std::string file = GetParam().kind;
+    if (file == "fifo") {
+        file = folder.Path() + "/sheet.qss";
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    } else if (file == "large") {
+        file = folder.Path() + "/sheet.qss";
+        std::ofstream(file) << "QWidget { }\n";
+        std::filesystem::resize_file(file, 1024 * 1024 + 1);
+    }
+    const std::vector<std::string> arguments =
+        GetParam().joined ? std::vector<std::string>{"--stylesheet=" + file}
+                          : std::vector<std::string>{"-stylesheet", file};
+    ChildProcess program(ProgramUnderTest(), arguments, Environment());
+    EXPECT_EQ(program.WaitForExit(30s), 2);
+    EXPECT_EQ(program.StandardError(),
+              "velkora: cannot use the style sheet '" + file + "': " + GetParam().why + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgramWithAStyleSheet,
+    testing::Values(StyleSheetCase{"Fifo", "fifo", false, "not a regular file"},
+                    StyleSheetCase{"Zeros", "/dev/zero", false, "not a regular file"},
+                    StyleSheetCase{"RandomJoined", "/dev/urandom", true, "not a regular file"},
+                    StyleSheetCase{"OverAMebibyte", "large", false, "larger than 1 MiB"}),
+    [](const testing::TestParamInfo<StyleSheetCase>& row) { return std::string(row.param.name); });
+
 struct QtOptionCase {
     std::vector<std::string> arguments;
 };
@@ -1823,8 +1970,9 @@ INSTANTIATE_TEST_SUITE_P(
         QtOptionCase{{"-qwindowicon", "/nonexistent.png"}},
         QtOptionCase{{"-icon", "/nonexistent.png"}}, QtOptionCase{{"-session", "velkora-test"}},
         QtOptionCase{{"-style", "fusion"}}, QtOptionCase{{"-stylesheet", "/dev/null"}},
-        QtOptionCase{{"--style=fusion"}}, QtOptionCase{{"-display", "$DISPLAY"}},
-        QtOptionCase{{"-name", "velkora-test"}}, QtOptionCase{{"-visual", "default"}}),
+        QtOptionCase{{"--style=fusion"}}, QtOptionCase{{"--stylesheet=/dev/null"}},
+        QtOptionCase{{"-display", "$DISPLAY"}}, QtOptionCase{{"-name", "velkora-test"}},
+        QtOptionCase{{"-visual", "default"}}),
     [](const auto& row) {
         std::string name;
         for (const char c : row.param.arguments.front()) {

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace velkora::test {
 
@@ -67,6 +68,24 @@ std::string X11Display::Caption(unsigned long window) {
     const auto bytes = ReadProperty<char>(display_, window, "_NET_WM_NAME",
                                           XInternAtom(display_, "UTF8_STRING", False));
     return {bytes.begin(), bytes.end()};
+}
+
+std::string X11Display::LegacyCaption(unsigned long window) {
+    XTextProperty property{};
+    if (XGetWMName(display_, window, &property) == 0) {
+        return {};
+    }
+    char** list = nullptr;
+    int count = 0;
+    std::string text;
+    if (Xutf8TextPropertyToTextList(display_, &property, &list, &count) >= Success && count > 0) {
+        text = list[0];
+    }
+    if (list != nullptr) {
+        XFreeStringList(list);
+    }
+    XFree(property.value);
+    return text;
 }
 
 std::optional<unsigned long> X11Display::FindWindow(unsigned long parent,
@@ -148,6 +167,36 @@ std::vector<std::pair<long, long>> X11Display::IconSizes(unsigned long window) {
         at += 2 + static_cast<std::size_t>(items[at] * items[at + 1]);
     }
     return sizes;
+}
+
+std::optional<std::string> X11Display::Resources() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> resources;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, 0, 1L << 20,
+                           False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8) {
+        resources = std::string(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return resources;
+}
+
+void X11Display::SetResources(const std::optional<std::string>& resources) {
+    const Window root = DefaultRootWindow(display_);
+    if (resources) {
+        XChangeProperty(display_, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources->data()),
+                        static_cast<int>(resources->size()));
+    } else {
+        XDeleteProperty(display_, root, XA_RESOURCE_MANAGER);
+    }
+    XSync(display_, False);
 }
 
 bool X11Display::SelectionOwned(const std::string& name) {

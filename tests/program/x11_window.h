@@ -39,6 +39,13 @@ public:
     std::pair<int, int> Position(unsigned long window);
     // The size of the window's client area.
     std::pair<int, int> Size(unsigned long window);
+    // The X server's resources (RESOURCE_MANAGER on the root window, as xrdb sets them);
+    // nothing where none are set. Set them back as they were.
+    std::optional<std::string> Resources();
+    void SetResources(const std::optional<std::string>& resources);
+    // WM_NAME, the caption as clients before _NET_WM_NAME read it, in UTF-8 whatever its
+    // encoding (Latin-1, compound text or UTF-8); empty where it is not set.
+    std::string LegacyCaption(unsigned long window);
     // WM_CLASS: the instance name and the class name.
     std::pair<std::string, std::string> WindowClass(unsigned long window);
 
