@@ -87,7 +87,7 @@ def main():
                 run = subprocess.run([arguments.meter, "--title", title, "--", name], env=env,
                                      capture_output=True, text=True)
                 line = run.stdout.strip()
-                print("%s %s" % (os.path.basename(name), line or run.stderr.strip()))
+                print("%s %s" % (name, line or run.stderr.strip()))
                 if run.returncode == 0:
                     figures[name].append({k: float(v) for k, v in re.findall(r"(\w+)=([\d.]+)",
                                                                                line)})
@@ -106,8 +106,8 @@ def main():
         for name, _ in programs:
             ours = [run[key] for run in figures[name][:rounds]]
             pairs = [a / b for a, b in zip(ours, theirs)]
-            print("  %-36s median %10.1f  against %s: %.3f (runs' ratios %.3f)" % (
-                os.path.basename(name), statistics.median(ours), os.path.basename(yardstick),
+            print("  %-44s median %10.1f  against the second: %.3f (runs' ratios %.3f)" % (
+                name, statistics.median(ours),
                 statistics.median(ours) / statistics.median(theirs), statistics.median(pairs)))
 
 
