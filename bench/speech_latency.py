@@ -8,11 +8,15 @@ A key's time is taken just before xdotool sends it.
 
 Needs what the Orca test needs (tests/orca), whose session it starts:
 
-    bench/speech_latency.py \\
+    bench/speech_latency.py [--cores N] [--no-calls] \\
         build/release/window/velkora build/release/bench/velkora_speech_reference [rounds]
 
 Prints, per key, the median ms to the first words and (for the program) to its announcement,
-and the ratio of first words to the reference window's. The reference may also be another
+the ratio of first words to the reference window's, and the calls Orca made back to each window
+before the first words (median over the rounds; dbus-monitor on the AT-SPI bus counts them,
+which slows the bus a little, the same for both windows; --no-calls leaves it out).
+--cores N runs the whole session (X server, buses, Orca, the windows) on N of the processors
+this process may use (taskset), as on a school computer with few cores. The reference may also be another
 build of the program, an earlier commit's say, to compare the two in one run.
 
 Each key comes once Orca has sent nothing for a pause: 1.5 s, when it may still be reading the
@@ -25,6 +29,7 @@ a run are not the figures); with VELKORA_BENCH_BUS=sequence it lists those event
 instead, each with the calls that followed it.
 """
 
+import argparse
 import collections
 import html
 import os
@@ -235,6 +240,7 @@ def run_window(session, program, caption, pace, bus=None):
     results = {}
     bus_name = bus.name_of(window.pid) if bus else None
     for keys, name, measured in STEPS:
+        calls = None
         moment = time.monotonic()
         wall = time.time()
         subprocess.run(["xdotool", "key", keys], env=session.env, check=True)
@@ -244,12 +250,15 @@ def run_window(session, program, caption, pace, bus=None):
                     if text.strip().lower() != keys.lower()]
             first_words = wall + (said[0] - moment) if said else time.time()
             sent, asked = bus.count(bus_name, wall, first_words)
-            print("%s / %s: before the first words %d events, %d calls back" % (
-                caption, name, sum(sent.values()), sum(asked.values())))
-            if os.environ["VELKORA_BENCH_BUS"] == "sequence":
+            calls = sum(asked.values())
+            verbose = os.environ.get("VELKORA_BENCH_BUS")
+            if verbose:
+                print("%s / %s: before the first words %d events, %d calls back" % (
+                    caption, name, sum(sent.values()), calls))
+            if verbose == "sequence":
                 for line in bus.sequence(bus_name, wall, first_words):
                     print("    " + line)
-            else:
+            elif verbose:
                 for what, count in sent.most_common():
                     print("    event %3d %s" % (count, what))
                 for what, count in asked.most_common():
@@ -263,20 +272,21 @@ def run_window(session, program, caption, pace, bus=None):
         if measured and heard:
             first = (heard[0][0] - moment) * 1000
             report = [t for t, text in heard if REPORT in text]
-            results[name] = (first, (report[0] - moment) * 1000 if report else None)
+            results[name] = (first, (report[0] - moment) * 1000 if report else None,
+                             calls if bus_name else None)
     window.terminate()
     window.wait()
     time.sleep(1)
     return results
 
 
-def main(program, reference, rounds):
+def main(program, reference, rounds, count_calls):
     session = QuietSession()
     times = {pace: {"program": {}, "reference": {}} for pace in paces()}
     try:
         session.start_desktop()
         session.start_orca()
-        bus = BusCount(session) if os.environ.get("VELKORA_BENCH_BUS") else None
+        bus = BusCount(session) if count_calls or os.environ.get("VELKORA_BENCH_BUS") else None
         for _ in range(rounds):
             for pace in times:
                 for who, path in (("program", program), ("reference", reference)):
@@ -293,28 +303,54 @@ def main(program, reference, rounds):
 
 
 def report(times):
-    print("%-34s %10s %12s %10s %12s %6s" % ("key", "program", "announcement", "reference",
-                                             "announcement", "ratio"))
+    print("%-34s %10s %12s %10s %12s %6s %14s" % ("key", "program", "announcement", "reference",
+                                                  "announcement", "ratio", "calls, ratio"))
 
     def announced(who, name):
-        found = [a for _, a in times[who].get(name, []) if a is not None]
+        found = [a for _, a, _ in times[who].get(name, []) if a is not None]
         return ("%.0f ms" % statistics.median(found)) if found else "-"
+
+    def calls(name):
+        ours = [c for _, _, c in times["program"].get(name, []) if c is not None]
+        theirs = [c for _, _, c in times["reference"].get(name, []) if c is not None]
+        if not ours or not theirs:
+            return "-"
+        ours, theirs = statistics.median(ours), statistics.median(theirs)
+        return "%.0f / %.0f %.2f" % (ours, theirs, ours / theirs if theirs else float("inf"))
 
     for _, name, measured in STEPS:
         if not measured:
             continue
-        ours = [first for first, _ in times["program"].get(name, [])]
-        theirs = [first for first, _ in times["reference"].get(name, [])]
+        ours = [first for first, _, _ in times["program"].get(name, [])]
+        theirs = [first for first, _, _ in times["reference"].get(name, [])]
         if not ours or not theirs:
             print("%-34s (no speech heard)" % name)
             continue
         first, ref = statistics.median(ours), statistics.median(theirs)
-        print("%-34s %7.0f ms %12s %7.0f ms %12s %6.2f" % (
+        print("%-34s %7.0f ms %12s %7.0f ms %12s %6.2f %14s" % (
             name, first, announced("program", name), ref, announced("reference", name),
-            first / ref))
+            first / ref, calls(name)))
+
+
+def confine_to(cores):
+    """Runs this process, and so all it starts, on the first `cores` of its processors."""
+    allowed = sorted(os.sched_getaffinity(0))
+    if not 1 <= cores <= len(allowed):
+        sys.exit("--cores: between 1 and %d here" % len(allowed))
+    os.sched_setaffinity(0, allowed[:cores])
+    print("on %d cores (%s); load %s" % (cores, ",".join(map(str, allowed[:cores])),
+                                         " ".join(open("/proc/loadavg").read().split()[:3])))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4):
-        sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 5)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n", 1)[0])
+    parser.add_argument("--cores", type=int, help="processors to run the whole session on")
+    parser.add_argument("--no-calls", action="store_true",
+                        help="leave out the count of Orca's calls back (no bus monitor)")
+    parser.add_argument("program")
+    parser.add_argument("reference")
+    parser.add_argument("rounds", type=int, nargs="?", default=5)
+    arguments = parser.parse_args()
+    if arguments.cores:
+        confine_to(arguments.cores)
+    main(arguments.program, arguments.reference, arguments.rounds, not arguments.no_calls)
