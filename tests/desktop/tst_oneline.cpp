@@ -1,5 +1,4 @@
 #include "desktop/one_line.h"
-#include "desktop/wayland_lines.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 
@@ -9,22 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace {
-
-// libwayland calls its log handler with a format and its arguments.
-void LogAsLibwaylandDoes(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    velkora::WaylandLineAsOneLine(format, arguments);
-    va_end(arguments);
-}
-
-} // namespace
 
 class tst_OneLine : public QObject {
     Q_OBJECT
@@ -36,8 +22,6 @@ private Q_SLOTS:
     void endsWithTheSameLineAndStatusOne();
     void tellsWhenStandardErrorTakesNothing();
     void printsOutputOrSaysWhyNot();
-    void passesOnLibwaylandsLinesAsOneLineEach_data();
-    void passesOnLibwaylandsLinesAsOneLineEach();
 };
 
 void tst_OneLine::saysOneLineOfPrintableText_data() {
@@ -142,29 +126,6 @@ void tst_OneLine::printsOutputOrSaysWhyNot() {
     close(full);
     QCOMPARE(status, 1);
     QCOMPARE(Drain(err[0]), "velkora: write error: " + std::string(std::strerror(ENOSPC)) + '\n');
-}
-
-void tst_OneLine::passesOnLibwaylandsLinesAsOneLineEach_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("written");
-    QTest::newRow("a protocol error") << QByteArray("wl_display#1: error 1: bad\x1b[31m thing\r\n")
-                                      << QByteArray("wl_display#1: error 1: bad?[31m thing?\n");
-    // libwayland's own lines are short; a compositor's text is not: the first 1 023 bytes.
-    QTest::newRow("longer than the handler keeps")
-        << QByteArray(2000, 'x') << QByteArray(1023, 'x') + '\n';
-}
-
-void tst_OneLine::passesOnLibwaylandsLinesAsOneLineEach() {
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, written);
-    int ends[2];
-    QCOMPARE(pipe(ends), 0);
-    {
-        const Redirected toPipe(STDERR_FILENO, ends[1]);
-        close(ends[1]);
-        LogAsLibwaylandDoes("%s", text.constData());
-    }
-    QCOMPARE(QByteArray::fromStdString(Drain(ends[0])), written);
 }
 
 QTEST_GUILESS_MAIN(tst_OneLine)

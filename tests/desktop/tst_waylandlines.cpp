@@ -1,11 +1,14 @@
-// A crash after a compositor's refusal, which Qt 6.4 meets, ends as a failed start does.
+// libwayland's lines as the program passes them on, and a crash after a compositor's refusal,
+// which Qt 6.4 meets, ended as a failed start is.
 #include "desktop/wayland_lines.h"
 #include "in_a_child.h"
+#include "standard_descriptors.h"
 
 #include <QTest>
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <string>
@@ -28,7 +31,33 @@ class tst_WaylandLines : public QObject {
 private Q_SLOTS:
     void endsACrashAfterARefusalWithOneLine_data();
     void endsACrashAfterARefusalWithOneLine();
+    // Last: a protocol error passed on stays the refusal a later crash would be ended with.
+    void passesOnLibwaylandsLinesAsOneLineEach_data();
+    void passesOnLibwaylandsLinesAsOneLineEach();
 };
+
+void tst_WaylandLines::passesOnLibwaylandsLinesAsOneLineEach_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("a protocol error") << QByteArray("wl_display#1: error 1: bad\x1b[31m thing\r\n")
+                                      << QByteArray("wl_display#1: error 1: bad?[31m thing?\n");
+    // libwayland's own lines are short; a compositor's text is not: the first 1 023 bytes.
+    QTest::newRow("longer than the handler keeps")
+        << QByteArray(2000, 'x') << QByteArray(1023, 'x') + '\n';
+}
+
+void tst_WaylandLines::passesOnLibwaylandsLinesAsOneLineEach() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    {
+        const Redirected toPipe(STDERR_FILENO, ends[1]);
+        close(ends[1]);
+        LogAsLibwaylandDoes("%s", text.constData());
+    }
+    QCOMPARE(QByteArray::fromStdString(Drain(ends[0])), written);
+}
 
 void tst_WaylandLines::endsACrashAfterARefusalWithOneLine_data() {
     QTest::addColumn<bool>("refused"); // the compositor's protocol error read before the crash
