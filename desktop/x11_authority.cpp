@@ -31,9 +31,12 @@ std::string Kind(mode_t mode) {
     return "not a regular file";
 }
 
+// stat is both a struct and a function.
+using FileStatus = struct stat;
+
 // /dev/null, which some set to bring no cookie, reads as an empty file.
-bool IsTheNullDevice(const struct stat& file) {
-    struct stat null {};
+bool IsTheNullDevice(const FileStatus& file) {
+    FileStatus null{};
     return S_ISCHR(file.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
            file.st_rdev == null.st_rdev;
 }
@@ -51,7 +54,7 @@ std::optional<std::string> UnusableX11AuthorityFile() {
         path = home + "/.Xauthority";
         namedBy = "in HOME";
     }
-    struct stat file {};
+    FileStatus file{};
     if (path.empty() || stat(path.c_str(), &file) != 0 || IsTheNullDevice(file)) {
         return std::nullopt; // none to read, or nothing in it
     }

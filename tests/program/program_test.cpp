@@ -48,10 +48,7 @@ const std::string Caption(ExpectedCaption);
 
 // A table's row shows as its name where GoogleTest prints it (a failure, the list of tests),
 // not as the bytes and addresses it holds.
-template <typename Case>
-requires requires(const Case& row) {
-    std::string_view(row.name);
-}
+template <typename Case, typename = decltype(std::string_view(std::declval<const Case&>().name))>
 void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }

@@ -582,8 +582,9 @@ void tst_Look::showsWhereTheKeyboardIs_data() {
 void tst_Look::showsWhereTheKeyboardIs() {
     QFETCH(Look, look);
     QFETCH(QString, control);
-    const UnderLook under(
-        look, [this] { cleanup(); }, [this] { init(); });
+    const auto leave = [this] { cleanup(); };
+    const auto enter = [this] { init(); };
+    const UnderLook under(look, leave, enter);
     if (!under.available()) {
         QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
     }
@@ -646,8 +647,9 @@ void tst_Look::showsTheUncheckedCirclesOnTheirPanel_data() {
 // panel by 3:1 or more, its rim or what fills it.
 void tst_Look::showsTheUncheckedCirclesOnTheirPanel() {
     QFETCH(Look, look);
-    const UnderLook under(
-        look, [this] { cleanup(); }, [this] { init(); });
+    const auto leave = [this] { cleanup(); };
+    const auto enter = [this] { init(); };
+    const UnderLook under(look, leave, enter);
     if (!under.available()) {
         QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
     }
@@ -697,8 +699,9 @@ void tst_Look::keepsTheFramesCaptionOffTheFirstOption_data() {
 // what the option would cover, comes within a logical pixel of the option.
 void tst_Look::keepsTheFramesCaptionOffTheFirstOption() {
     QFETCH(Look, look);
-    const UnderLook under(
-        look, [this] { cleanup(); }, [this] { init(); });
+    const auto leave = [this] { cleanup(); };
+    const auto enter = [this] { init(); };
+    const UnderLook under(look, leave, enter);
     if (!under.available()) {
         QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
     }
