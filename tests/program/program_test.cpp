@@ -38,6 +38,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 
 namespace velkora::test {
 namespace {
@@ -48,8 +49,10 @@ const std::string Caption(ExpectedCaption);
 
 // A table's row shows as its name where GoogleTest prints it (a failure, the list of tests),
 // not as the bytes and addresses it holds.
-template <typename Case, typename = decltype(std::string_view(std::declval<const Case&>().name))>
-void PrintTo(const Case& row, std::ostream* out) {
+template <typename Case>
+concept NamedRow = std::is_convertible_v<decltype(Case::name), std::string_view>;
+
+template <NamedRow Case> void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }
 
