@@ -626,7 +626,7 @@ void tst_Look::showsNoFocusWithoutTheKeyboard() {
     other->show();
     QVERIFY(QTest::qWaitForWindowExposed(other.get()));
     velkora::test::HandKeyboardTo(other.get());
-    QTRY_VERIFY(!form->isActiveWindow());
+    QVERIFY(QTest::qWaitFor([this] { return !form->isActiveWindow(); }));
     QApplication::processEvents();
     const QImage without = form->grab().toImage();
     const qreal ratio = focused.devicePixelRatio();
