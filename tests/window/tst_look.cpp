@@ -237,6 +237,9 @@ void tst_Look::staysReadableUnderTheDesktopsTheme() {
         init();
     };
     openUnder(whileOpen ? before : theme);
+    // As a pupil sees it: a theme may have other colours for a window in the background (GTK's
+    // backdrop, from Qt 6.5 on), which the window makes readable too.
+    activate();
     ui->clickEntry(0); // a report in the box, a selected entry and a checked option, too
     if (whileOpen) {
         QApplication::setPalette(theme);
@@ -313,6 +316,7 @@ void tst_Look::staysReadableUnderTheDesktopsTheme() {
     }
     // Switched while open, the window looks as one opened under the theme.
     openUnder(theme);
+    activate();
     ui->clickEntry(0);
     QApplication::processEvents();
     const QImage reference = form->grab().toImage();
@@ -629,10 +633,15 @@ void tst_Look::showsNoFocusWithoutTheKeyboard() {
     QVERIFY(QTest::qWaitFor([this] { return !form->isActiveWindow(); }));
     QApplication::processEvents();
     const QImage without = form->grab().toImage();
+    // Against the window in the background as well, whose colours a theme may change (GTK's
+    // backdrop): the same with its focus on the box.
+    ui->text1()->setFocus();
+    QApplication::processEvents();
+    const QImage elsewhereWithout = form->grab().toImage();
     const qreal ratio = focused.devicePixelRatio();
     const QRect around = DevicePixels(option, option->rect().adjusted(-3, -3, 3, 3), ratio);
     QVERIFY2(focused.copy(around) != elsewhere.copy(around), "the focus is not seen at all");
-    QVERIFY2(without.copy(around) == elsewhere.copy(around),
+    QVERIFY2(without.copy(around) == elsewhereWithout.copy(around),
              "the focus is still seen without the keyboard");
 }
 
