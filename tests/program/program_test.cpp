@@ -1225,11 +1225,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", ":9\nfoo"}},
                         {"no X11 or Wayland display", "X11 display \":9?foo\""},
                         "could not be loaded"},
-        // Named as Qt tried them, not as they would be without their newline.
+        // Named as Qt tried them, not as they would be without their newline (a display no
+        // test's server takes: libxcb reads the number before the newline).
         FailedStartCase{"DisplayEndingInANewline",
                         {},
-                        {{"DISPLAY", ":0\n"}},
-                        {"no X11 or Wayland display", "X11 display \":0?\""}},
+                        {{"DISPLAY", ":4093\n"}},
+                        {"no X11 or Wayland display", "X11 display \":4093?\""}},
         FailedStartCase{"DisplayThatIsANewline",
                         {},
                         {{"DISPLAY", "\n"}},
