@@ -2087,6 +2087,9 @@ TEST(ProgramOnAnEightBitScreen, SaysTheDepthIsNotSupportedAndExitsWithOne) {
         },
         20s))
         << server.StandardError();
+    // Taking clients, as a session's server is before any program starts.
+    ASSERT_TRUE(WaitUntil([&] { return X11Display(display).Connected(); }, 20s))
+        << server.StandardError();
     auto environment = session.Environment();
     environment["DISPLAY"] = display;
     ChildProcess program(ProgramUnderTest(), {}, environment);

@@ -23,8 +23,8 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
 
 } // namespace
 
-X11Display::X11Display()
-    : display_(XOpenDisplay(nullptr)) {
+X11Display::X11Display(const std::string& name)
+    : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
     static const XErrorHandler installed = [] {
         defaultHandler = XSetErrorHandler(IgnoreVanishedWindows);
         return defaultHandler;

@@ -14,7 +14,8 @@ namespace velkora::test {
 // and ask it to close the way a window manager's close button does.
 class X11Display {
 public:
-    X11Display();
+    // The display of that name, or $DISPLAY's.
+    explicit X11Display(const std::string& name = {});
     ~X11Display();
     X11Display(const X11Display&) = delete;
     X11Display& operator=(const X11Display&) = delete;
