@@ -21,9 +21,15 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 
 using velkora::MainForm;
 using namespace velkora::test;
+
+namespace {
+struct Look;
+class UnderLook;
+} // namespace
 
 // What the window looks like: its controls at their places, colours, font and icon, readable under
 // any theme, no text clipped.
@@ -49,6 +55,10 @@ private Q_SLOTS:
     void keepsTheFramesCaptionOffTheFirstOption();
     void followsAStyleChosenWhileOpen();
     void savesAScreenshot();
+
+private:
+    // The window opened anew under the look, until the object goes.
+    std::unique_ptr<UnderLook> openUnder(const Look& look);
 };
 
 void tst_Look::hasAHamburgerIconIn256Colours() {
@@ -570,6 +580,12 @@ bool TabTo(QWidget* widget, bool backwards) {
 
 } // namespace
 
+std::unique_ptr<UnderLook> tst_Look::openUnder(const Look& look) {
+    const auto close = [this] { cleanup(); };
+    const auto open = [this] { init(); };
+    return std::make_unique<UnderLook>(look, close, open);
+}
+
 void tst_Look::showsWhereTheKeyboardIs_data() {
     QTest::addColumn<Look>("look");
     QTest::addColumn<QString>("control");
@@ -586,10 +602,8 @@ void tst_Look::showsWhereTheKeyboardIs_data() {
 void tst_Look::showsWhereTheKeyboardIs() {
     QFETCH(Look, look);
     QFETCH(QString, control);
-    const auto leave = [this] { cleanup(); };
-    const auto enter = [this] { init(); };
-    const UnderLook under(look, leave, enter);
-    if (!under.available()) {
+    const auto under = openUnder(look);
+    if (!under->available()) {
         QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
     }
     activate();
@@ -656,10 +670,8 @@ void tst_Look::showsTheUncheckedCirclesOnTheirPanel_data() {
 // panel by 3:1 or more, its rim or what fills it.
 void tst_Look::showsTheUncheckedCirclesOnTheirPanel() {
     QFETCH(Look, look);
-    const auto leave = [this] { cleanup(); };
-    const auto enter = [this] { init(); };
-    const UnderLook under(look, leave, enter);
-    if (!under.available()) {
+    const auto under = openUnder(look);
+    if (!under->available()) {
         QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
     }
     const QColor panel(192, 64, 0);
@@ -708,10 +720,8 @@ void tst_Look::keepsTheFramesCaptionOffTheFirstOption_data() {
 // what the option would cover, comes within a logical pixel of the option.
 void tst_Look::keepsTheFramesCaptionOffTheFirstOption() {
     QFETCH(Look, look);
-    const auto leave = [this] { cleanup(); };
-    const auto enter = [this] { init(); };
-    const UnderLook under(look, leave, enter);
-    if (!under.available()) {
+    const auto under = openUnder(look);
+    if (!under->available()) {
         QSKIP(qPrintable(look.style + QStringLiteral(" is not installed")));
     }
     auto* frame = ui->find<QGroupBox>(QStringLiteral("Frame1"));
