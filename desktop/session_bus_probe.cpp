@@ -80,7 +80,11 @@ bool WaitFor(int descriptor, short events, Clock::time_point until) {
     }
 }
 
-bool SendAll(int descriptor, std::string_view bytes, Clock::time_point until) {
+// What a read or a write came to: done, the peer's end (or an error), or nothing in time.
+enum class Read { Bytes, Closed, Silent };
+
+// A peer that hung up before all was sent has answered as libdbus would find it: at once.
+Read SendAll(int descriptor, std::string_view bytes, Clock::time_point until) {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent > 0) {
@@ -88,17 +92,14 @@ bool SendAll(int descriptor, std::string_view bytes, Clock::time_point until) {
         } else if (sent < 0 && errno == EINTR) {
         } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!WaitFor(descriptor, POLLOUT, until)) {
-                return false;
+                return Read::Silent;
             }
         } else {
-            return false;
+            return Read::Closed;
         }
     }
-    return true;
+    return Read::Bytes;
 }
-
-// What a read brought: bytes, the peer's end (or an error), or nothing in time.
-enum class Read { Bytes, Closed, Silent };
 
 Read ReadSome(int descriptor, std::string& into, Clock::time_point until) {
     for (;;) {
@@ -339,8 +340,8 @@ SessionBusAnswer ProbeSessionBus(std::string_view address, std::chrono::millisec
         hello += hex[static_cast<unsigned char>(digit) & 0xF];
     }
     hello += "\r\n";
-    if (!SendAll(bus, hello, until)) {
-        return SessionBusAnswer::BusSilent;
+    if (const Read sent = SendAll(bus, hello, until); sent != Read::Bytes) {
+        return sent == Read::Silent ? SessionBusAnswer::BusSilent : SessionBusAnswer::Answers;
     }
     std::string received;
     while (received.find("\r\n") == std::string::npos) {
@@ -357,8 +358,9 @@ SessionBusAnswer ProbeSessionBus(std::string_view address, std::chrono::millisec
                                "org.freedesktop.DBus", "Hello", {});
     const MethodCall owned(2, 0, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                            "org.freedesktop.DBus", "NameHasOwner", {"org.a11y.Bus"});
-    if (!SendAll(bus, "BEGIN\r\n" + register_.Bytes() + owned.Bytes(), until)) {
-        return SessionBusAnswer::BusSilent;
+    if (const Read sent = SendAll(bus, "BEGIN\r\n" + register_.Bytes() + owned.Bytes(), until);
+        sent != Read::Bytes) {
+        return sent == Read::Silent ? SessionBusAnswer::BusSilent : SessionBusAnswer::Answers;
     }
     const Answer owner = AwaitReply(bus, received, 2, until);
     if (owner.read != Read::Bytes) {
@@ -373,8 +375,8 @@ SessionBusAnswer ProbeSessionBus(std::string_view address, std::chrono::millisec
     const MethodCall status(3, NoAutoStart, "org.a11y.Bus", "/org/a11y/bus",
                             "org.freedesktop.DBus.Properties", "Get",
                             {"org.a11y.Status", "IsEnabled"});
-    if (!SendAll(bus, status.Bytes(), until)) {
-        return SessionBusAnswer::BusSilent;
+    if (const Read sent = SendAll(bus, status.Bytes(), until); sent != Read::Bytes) {
+        return sent == Read::Silent ? SessionBusAnswer::BusSilent : SessionBusAnswer::Answers;
     }
     const Answer launcher = AwaitReply(bus, received, 3, until);
     return launcher.read == Read::Silent ? SessionBusAnswer::LauncherSilent

@@ -94,20 +94,26 @@ void tst_SessionBusProbe::takesABusThatIsNotThereOrHangsUpForOneThatAnswers() {
     const std::string missing = folder.filePath(QStringLiteral("none")).toStdString();
     QCOMPARE(velkora::ProbeSessionBus("unix:path=" + missing, 5s),
              velkora::SessionBusAnswer::Answers);
-    // One that hangs up: libdbus fails at once there too.
+    // One that hangs up: libdbus fails at once there too, whether the bus hangs up before the
+    // probe has written or after, as the rounds meet it.
     const std::string path = folder.filePath(QStringLiteral("bus")).toStdString();
     const int listener = Listening(path);
     QVERIFY(listener >= 0);
-    std::thread hangsUp([listener] {
-        const int connection = accept(listener, nullptr, nullptr);
-        if (connection >= 0) {
-            close(connection);
+    for (int round = 0; round < 50; ++round) {
+        std::thread hangsUp([listener] {
+            const int connection = accept(listener, nullptr, nullptr);
+            if (connection >= 0) {
+                close(connection);
+            }
+        });
+        const auto answer = velkora::ProbeSessionBus("unix:path=" + path, 5s);
+        hangsUp.join();
+        if (answer != velkora::SessionBusAnswer::Answers) {
+            close(listener);
+            QFAIL(qPrintable(QStringLiteral("taken as silent in round %1").arg(round)));
         }
-    });
-    const auto answer = velkora::ProbeSessionBus("unix:path=" + path, 5s);
-    hangsUp.join();
+    }
     close(listener);
-    QCOMPARE(answer, velkora::SessionBusAnswer::Answers);
 }
 
 QTEST_APPLESS_MAIN(tst_SessionBusProbe)
