@@ -22,9 +22,8 @@ its continent. It works by mouse, by keyboard and with a screen reader.
 показва кои отровни змии живеят на всеки континент.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian's Qt only recommends its X11 platform plugin; the font is the metric-compatible
-# "Times New Roman" with Cyrillic that the window is drawn in: Liberation 2, which is
-# fonts-liberation from Debian 13 on and fonts-liberation2 on Debian 12.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation (>= 1:2.1) | fonts-liberation2")
+# "Times New Roman" with Cyrillic that the window is drawn in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ${VELKORA_FONT_DEPENDENCY}")
 # A recommendation, not a dependency: wherever there is an X server the program can run through
 # XWayland, and does where Qt's Wayland platform is missing; it needs that platform only on a
 # Wayland desktop without XWayland, and runs natively with it where the compositor draws the
