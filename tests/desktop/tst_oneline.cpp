@@ -1,4 +1,4 @@
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 

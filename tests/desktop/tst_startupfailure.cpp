@@ -1,4 +1,4 @@
-#include "desktop/startup_failure.h"
+#include "desktop/linux/failed_start/startup_failure.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // libwayland's lines as the program passes them on, and a crash after a compositor's refusal,
 // which Qt 6.4 meets, ended as a failed start is.
-#include "desktop/wayland_lines.h"
+#include "desktop/linux/wayland/wayland_lines.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 

@@ -1,8 +1,8 @@
-#include "desktop/platform_choice.h"
+#include "desktop/linux/startup/platform_choice.h"
 
-#include "desktop/command_line.h"
-#include "desktop/compositor_frames.h"
-#include "desktop/session_environment.h"
+#include "desktop/lines/command_line.h"
+#include "desktop/linux/startup/session_environment.h"
+#include "desktop/linux/wayland/compositor_frames.h"
 
 #include <QByteArray>
 #include <QFileInfo>

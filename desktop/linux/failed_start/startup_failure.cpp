@@ -1,7 +1,7 @@
-#include "desktop/startup_failure.h"
+#include "desktop/linux/failed_start/startup_failure.h"
 
-#include "desktop/runtime_messages.h"
-#include "desktop/session_environment.h"
+#include "desktop/lines/runtime_messages.h"
+#include "desktop/linux/startup/session_environment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "desktop/resource_limits.h"
+#include "desktop/linux/startup/resource_limits.h"
 
 #include <malloc.h>
 #include <pthread.h>

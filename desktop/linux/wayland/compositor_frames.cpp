@@ -1,8 +1,8 @@
-#include "desktop/compositor_frames.h"
+#include "desktop/linux/wayland/compositor_frames.h"
 
-#include "desktop/session_environment.h"
+#include "desktop/linux/startup/session_environment.h"
 
-#include "desktop/wayland_lines.h"
+#include "desktop/linux/wayland/wayland_lines.h"
 
 #include <wayland-client-protocol.h>
 

@@ -1,6 +1,6 @@
-#include "desktop/scale_settings.h"
+#include "desktop/linux/startup/scale_settings.h"
 
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
 #include <QByteArray>
 #include <QList>

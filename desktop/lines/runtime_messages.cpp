@@ -1,7 +1,6 @@
-#include "desktop/runtime_messages.h"
+#include "desktop/lines/runtime_messages.h"
 
-#include "desktop/one_line.h"
-#include "desktop/session_bus_probe.h"
+#include "desktop/lines/one_line.h"
 
 #include <QRegularExpression>
 

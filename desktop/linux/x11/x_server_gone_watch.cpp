@@ -1,7 +1,7 @@
-#include "desktop/x_server_gone_watch.h"
+#include "desktop/linux/x11/x_server_gone_watch.h"
 
-#include "desktop/one_line.h"
-#include "desktop/signal_hand_on.h"
+#include "desktop/lines/one_line.h"
+#include "desktop/linux/startup/signal_hand_on.h"
 
 #include <dlfcn.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "desktop/command_line.h"
+#include "desktop/lines/command_line.h"
 
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

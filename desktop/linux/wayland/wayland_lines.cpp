@@ -1,8 +1,8 @@
-#include "desktop/wayland_lines.h"
+#include "desktop/linux/wayland/wayland_lines.h"
 
-#include "desktop/one_line.h"
-#include "desktop/session_environment.h"
-#include "desktop/signal_hand_on.h"
+#include "desktop/lines/one_line.h"
+#include "desktop/linux/startup/session_environment.h"
+#include "desktop/linux/startup/signal_hand_on.h"
 
 #include <dlfcn.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // An X server's refusal, asked for once more as the start fails.
-#include "desktop/x_server_refusal.h"
+#include "desktop/linux/x11/x_server_refusal.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "window/application.h"
+#include "app/application.h"
 
-#include "desktop/startup_sequence.h"
+#include "desktop/linux/startup/startup_sequence.h"
 #include "window/program_icon.h"
 
 namespace velkora {

@@ -3,7 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <string_view>
+
 namespace velkora {
+
+// Where the program goes without a session bus: an address libdbus and GLib refuse at once,
+// with no bus started in its place (dbus-launch --autolaunch, which would outlive the program).
+inline constexpr std::string_view NoSessionBusAddress = "unix:path=/dev/null";
 
 // Where Qt could not start a thread, its own code may wait for that thread for ever (the
 // raster paint engine's thread pool does, in QSemaphore::acquire, when the address space

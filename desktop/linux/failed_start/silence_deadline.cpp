@@ -1,6 +1,6 @@
-#include "desktop/silence_deadline.h"
+#include "desktop/linux/failed_start/silence_deadline.h"
 
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
-#include "desktop/standard_descriptors.h"
+#include "desktop/lines/standard_descriptors.h"
 
 #include <unistd.h>
 

@@ -7,10 +7,6 @@
 
 namespace velkora {
 
-// Where the program goes without a session bus: an address libdbus and GLib refuse at once,
-// with no bus started in its place (dbus-launch --autolaunch, which would outlive the program).
-inline constexpr std::string_view NoSessionBusAddress = "unix:path=/dev/null";
-
 enum class SessionBusAnswer {
     Answers,        // the bus, and the launcher where one is there; or nothing to ask
     BusSilent,      // took the connection and answered nothing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/command_line.h"
+#include "desktop/lines/command_line.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "desktop/destroyed_window_watch.h"
+#include "desktop/linux/x11/destroyed_window_watch.h"
 
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "desktop/command_line.h"
-#include "desktop/destroyed_window_watch.h"
-#include "desktop/one_line.h"
-#include "desktop/standard_descriptors.h"
-#include "window/application.h"
+#include "app/application.h"
+#include "desktop/lines/command_line.h"
+#include "desktop/lines/one_line.h"
+#include "desktop/lines/standard_descriptors.h"
+#include "desktop/linux/x11/destroyed_window_watch.h"
 #include "window/main_form.h"
 
 #include <optional>

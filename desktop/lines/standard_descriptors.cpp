@@ -1,5 +1,5 @@
 // Standard input, output and error as the process starts, whatever it was given.
-#include "desktop/standard_descriptors.h"
+#include "desktop/lines/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>

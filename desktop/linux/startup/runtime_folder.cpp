@@ -1,7 +1,7 @@
-#include "desktop/runtime_folder.h"
+#include "desktop/linux/startup/runtime_folder.h"
 
-#include "desktop/one_line.h"
-#include "desktop/session_environment.h"
+#include "desktop/lines/one_line.h"
+#include "desktop/linux/startup/session_environment.h"
 
 #include <dirent.h>
 #include <fcntl.h>

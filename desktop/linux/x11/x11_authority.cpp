@@ -1,7 +1,7 @@
 // The X11 authority file, looked at before libxcb reads it.
-#include "desktop/x11_authority.h"
+#include "desktop/linux/x11/x11_authority.h"
 
-#include "desktop/session_environment.h"
+#include "desktop/linux/startup/session_environment.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/session_bus_probe.h"
+#include "desktop/linux/startup/session_bus_probe.h"
 
 #include <fcntl.h>
 #include <poll.h>

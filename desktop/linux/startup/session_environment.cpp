@@ -1,4 +1,4 @@
-#include "desktop/session_environment.h"
+#include "desktop/linux/startup/session_environment.h"
 
 #include <cstdlib>
 #include <filesystem>

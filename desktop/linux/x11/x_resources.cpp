@@ -1,5 +1,5 @@
 // The X resources (xrdb) that Qt's X11 platform reads as it starts, read the same way first.
-#include "desktop/x_resources.h"
+#include "desktop/linux/x11/x_resources.h"
 
 #include <xcb/xcb.h>
 

@@ -1,6 +1,6 @@
-#include "desktop/locale_settings.h"
+#include "desktop/linux/startup/locale_settings.h"
 
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "desktop/held_standard_error.h"
+#include "desktop/linux/failed_start/held_standard_error.h"
 
-#include "desktop/one_line.h"
+#include "desktop/lines/one_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
