@@ -2,6 +2,8 @@
 #include "desktop/lines/command_line.h"
 #include "desktop/lines/one_line.h"
 #include "desktop/lines/standard_descriptors.h"
+#include "desktop/linux/failed_start/teardown_deadline.h"
+#include "desktop/linux/qt_workarounds/wayland_hide_abort.h"
 #include "desktop/linux/x11/destroyed_window_watch.h"
 #include "window/main_form.h"
 

@@ -6,11 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 namespace velkora {
 
@@ -19,10 +16,6 @@ namespace {
 // Lock-free, so a signal handler may read it.
 std::atomic<int> programsStandardError{STDERR_FILENO};
 static_assert(std::atomic<int>::is_always_lock_free);
-
-// The teardown's end and the deadline's, one after the other.
-std::mutex teardown;
-bool tornDown = false;
 
 // write() may take less than all of it, or be interrupted; false with errno set on failure.
 bool WriteAll(int descriptor, std::string_view text) {
@@ -133,21 +126,6 @@ void EndNow(std::string_view prepared, int status) {
     WriteAll(ProgramsStandardError(), prepared);
     // No destructors of other threads' objects, but the program's own clean-up.
     std::quick_exit(status);
-}
-
-TeardownDeadline::TeardownDeadline(int status) {
-    std::thread([status] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const std::lock_guard lock(teardown);
-        if (!tornDown) {
-            EndNow({}, status);
-        }
-    }).detach();
-}
-
-TeardownDeadline::~TeardownDeadline() {
-    const std::lock_guard lock(teardown);
-    tornDown = true;
 }
 
 int PrintOrSayWhyNot(std::string_view text) {

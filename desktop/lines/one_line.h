@@ -22,19 +22,6 @@ bool SayOneLine(std::string_view text);
 // signal handler.
 [[noreturn]] void EndNow(std::string_view prepared, int status = 1);
 
-// Once the window has closed nothing is left to save, but Qt's teardown of its Wayland client
-// waits for its event thread without a deadline, which on a busy machine may never wake:
-// a second from its making the process ends with `status`, as EndWithOneLine ends it, unless
-// the deadline has been destroyed by then, once the teardown is over. Never both: an end at
-// once that met exit() half-way through its destructors would be undefined.
-class TeardownDeadline {
-public:
-    explicit TeardownDeadline(int status);
-    ~TeardownDeadline();
-    TeardownDeadline(const TeardownDeadline&) = delete;
-    TeardownDeadline& operator=(const TeardownDeadline&) = delete;
-};
-
 // Writes the text, as it is, on standard output. Output may be full, closed or gone, and a
 // program that says nothing of it passes a failure off as success: where it cannot be
 // written, says why and returns 1; else 0.

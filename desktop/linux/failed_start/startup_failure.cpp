@@ -41,22 +41,26 @@ QString Shown(const QString& name) {
     return PrintableText(name);
 }
 
-QString WaylandSocket(const std::function<QString(const char*)>& environment) {
-    return Shown(QString::fromStdString(
-        WaylandSocketPath([&](const char* name) { return environment(name).toStdString(); })));
+// A variable as `environment` reads it, in the program's UTF-8.
+QString Variable(const VariableReader& environment, const char* name) {
+    return QString::fromStdString(environment(name));
+}
+
+QString WaylandSocket(const VariableReader& environment) {
+    return Shown(QString::fromStdString(WaylandSocketPath(environment)));
 }
 
 // libwayland takes the connection a parent handed over (WAYLAND_SOCKET, a descriptor) before
 // any socket WAYLAND_DISPLAY names; empty where none was.
-QString HandedOverWaylandConnection(const std::function<QString(const char*)>& environment) {
-    const QString descriptor = environment("WAYLAND_SOCKET");
+QString HandedOverWaylandConnection(const VariableReader& environment) {
+    const QString descriptor = Variable(environment, "WAYLAND_SOCKET");
     return descriptor.isEmpty()
                ? QString()
                : QStringLiteral("descriptor %1 (WAYLAND_SOCKET)").arg(Shown(descriptor));
 }
 
 // The compositor Qt tried, as the line names it.
-QString WaylandCompositor(const std::function<QString(const char*)>& environment) {
+QString WaylandCompositor(const VariableReader& environment) {
     if (const QString handedOver = HandedOverWaylandConnection(environment);
         !handedOver.isEmpty()) {
         return QStringLiteral("the Wayland compositor on ") + handedOver;
@@ -72,7 +76,7 @@ QString X11DisplayTried(const QString& display) {
                              : QStringLiteral("X11 display \"%1\"").arg(Shown(display));
 }
 
-QString WaylandSocketTried(const std::function<QString(const char*)>& environment) {
+QString WaylandSocketTried(const VariableReader& environment) {
     if (const QString handedOver = HandedOverWaylandConnection(environment);
         !handedOver.isEmpty()) {
         return QStringLiteral("Wayland connection on ") + handedOver;
@@ -85,7 +89,7 @@ QString WaylandSocketTried(const std::function<QString(const char*)>& environmen
 } // namespace
 
 QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
-                               const std::function<QString(const char*)>& environment,
+                               const VariableReader& environment,
                                const std::function<QString(const QString&)>& loadError) {
     static const QRegularExpression notFound(
         QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
@@ -147,11 +151,12 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                 continue;
             }
             if (platform == u"xcb" && x11Unreachable && !x11Refusal.isEmpty()) {
-                const QString authority = environment("XAUTHORITY");
+                const QString authority = Variable(environment, "XAUTHORITY");
                 clauses
                     << QStringLiteral("the X11 display \"%1\" refused the connection: %2 "
                                       "(%3)")
-                           .arg(Shown(x11Display.isEmpty() ? environment("DISPLAY") : x11Display),
+                           .arg(Shown(x11Display.isEmpty() ? Variable(environment, "DISPLAY")
+                                                           : x11Display),
                                 Shown(x11Refusal),
                                 authority.isEmpty()
                                     ? QStringLiteral("XAUTHORITY is not set")
@@ -171,7 +176,7 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
             const QString reason = tried.isEmpty() ? loadError(platform).simplified() : QString();
             if (tried.isEmpty() && reason.isEmpty()) {
                 if (platform == u"xcb") {
-                    tried = X11DisplayTried(environment("DISPLAY"));
+                    tried = X11DisplayTried(Variable(environment, "DISPLAY"));
                 } else if (platform.startsWith(u"wayland")) {
                     tried = WaylandSocketTried(environment);
                 }
@@ -199,9 +204,9 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
     if (displaysTried.size() == clauses.size()) {
         // The hint is for a session that names no display at all, not for one whose display
         // has gone.
-        const bool noneNamed = environment("DISPLAY").isEmpty() &&
-                               environment("WAYLAND_DISPLAY").isEmpty() &&
-                               environment("WAYLAND_SOCKET").isEmpty();
+        const bool noneNamed = Variable(environment, "DISPLAY").isEmpty() &&
+                               Variable(environment, "WAYLAND_DISPLAY").isEmpty() &&
+                               Variable(environment, "WAYLAND_SOCKET").isEmpty();
         return prefix + QStringLiteral("no X11 or Wayland display could be reached (tried %1%2)")
                             .arg(displaysTried.join(QStringLiteral(" and ")),
                                  noneNamed ? QStringLiteral("; is DISPLAY or WAYLAND_DISPLAY set?")

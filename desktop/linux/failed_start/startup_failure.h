@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "desktop/linux/startup/session_environment.h"
+
 #include <functional>
 
 namespace velkora {
@@ -24,10 +26,10 @@ inline constexpr QStringView StandardErrorCategory = u"stderr";
 
 // The one line to print when Qt cannot start: what failed, for each platform Qt tried, from
 // the messages it printed on the way and its final fatal message. `environment` reads a
-// variable (empty when unset); `loadError` tells why an installed platform plugin did not
+// variable as VariableReader does; `loadError` tells why an installed platform plugin did not
 // load (empty when it cannot tell).
 QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
-                               const std::function<QString(const char*)>& environment,
+                               const VariableReader& environment,
                                const std::function<QString(const QString&)>& loadError);
 
 // Why the installed plugin of the platform does not load, in the dynamic loader's words, as

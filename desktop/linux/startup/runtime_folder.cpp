@@ -1,6 +1,7 @@
 #include "desktop/linux/startup/runtime_folder.h"
 
 #include "desktop/lines/one_line.h"
+#include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 
 #include <dirent.h>
@@ -120,8 +121,6 @@ private:
 };
 
 void RemoveThePrivateFolderOnEndingSignals() {
-    // sigaction is both a struct and a function.
-    using SignalAction = struct sigaction;
     for (const int number : EndingSignals) {
         SignalAction current{};
         // One the program was started with ignored (nohup's SIGHUP) stays ignored.

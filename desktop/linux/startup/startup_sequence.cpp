@@ -13,7 +13,8 @@
 #include "desktop/linux/startup/scale_settings.h"
 #include "desktop/linux/startup/session_bus_probe.h"
 #include "desktop/linux/startup/session_environment.h"
-#include "desktop/linux/wayland/wayland_lines.h"
+#include "desktop/linux/wayland/crash_after_refusal.h"
+#include "desktop/linux/wayland/wayland_log_lines.h"
 #include "desktop/linux/x11/x11_authority.h"
 #include "desktop/linux/x11/x_resources.h"
 #include "desktop/linux/x11/x_server_gone_watch.h"
@@ -60,11 +61,11 @@ std::mutex holding;
 
 // libwayland takes WAYLAND_SOCKET from the environment as it connects: the line names it as
 // it was when the start began.
-QString handedOverWaylandSocket;
+std::string handedOverWaylandSocket;
 
-QString Environment(const char* name) {
+std::string Environment(const char* name) {
     return std::string_view(name) == "WAYLAND_SOCKET" ? handedOverWaylandSocket
-                                                      : qEnvironmentVariable(name);
+                                                      : ProcessVariable(name);
 }
 
 // The X11 display Qt said it could not connect to, where it said so.
@@ -263,14 +264,16 @@ void StartOnTheDesktop(const CommandLine& commandLine,
             QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
         EndWithOneLine(*unusable);
     }
-    KeepWaylandLinesPrintable();
+    if (KeepWaylandLinesPrintable()) {
+        EndCleanlyOnACrashAfterARefusal();
+    }
     IgnoreUnusableScaleSettings();
     KeepFromAutolaunchingASessionBus();
     GoWithoutASilentSessionBus();
 
     // The platform's start: Qt's messages, what libraries write themselves, a server that
     // goes and one that falls silent, each watched for as long as it lasts.
-    handedOverWaylandSocket = qEnvironmentVariable("WAYLAND_SOCKET");
+    handedOverWaylandSocket = ProcessVariable("WAYLAND_SOCKET");
     QList<HeldMessage> held;
     heldMessages = &held;
     passOnAfterStart = qInstallMessageHandler(HoldWhileStarting);

@@ -1,7 +1,7 @@
 #include "desktop/linux/x11/x_server_gone_watch.h"
 
 #include "desktop/lines/one_line.h"
-#include "desktop/linux/startup/signal_hand_on.h"
+#include "desktop/linux/signal_action.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -22,8 +22,6 @@ namespace {
 // Made before the watch starts: a crash may leave no room for anything but system calls.
 std::string line;
 std::string socketPath;
-// sigaction is both a struct and a function.
-using SignalAction = struct sigaction;
 SignalAction before{};
 bool watching = false;
 
