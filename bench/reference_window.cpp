@@ -2,7 +2,7 @@
 // radio buttons in a group box that pick on toggle, a QListWidget, a read-only text box. The
 // yardstick for how soon a screen reader speaks (bench/speech_latency.py).
 #include "core/catalogue.h"
-#include "window/core_text.h"
+#include "window/utf8_text.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -6,7 +6,6 @@
 #include "window/caption_clear_style.h"
 #include "window/continent_option.h"
 #include "window/contrast.h"
-#include "window/core_text.h"
 #include "window/focus_ring.h"
 #include "window/pick_announcer.h"
 #include "window/report_box.h"
@@ -14,6 +13,7 @@
 #include "window/snake_list.h"
 #include "window/snake_list_accessible.h"
 #include "window/twips.h"
+#include "window/utf8_text.h"
 #include "window/window_font.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "desktop/lines/command_line.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -137,9 +137,9 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
         }
         return std::nullopt;
     case CommandLineRequest::ShowHelp:
-        return PrintOrSayWhyNot(UsageText());
+        return PrintAnswer(UsageText());
     case CommandLineRequest::ShowVersion:
-        return PrintOrSayWhyNot(VersionText());
+        return PrintAnswer(VersionText());
     case CommandLineRequest::Reject:
         SayOneLine((line.rejected.starts_with('-') ? "unknown option '" : "unexpected argument '") +
                    line.rejected + "'; try 'velkora --help'");

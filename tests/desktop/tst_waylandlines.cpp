@@ -75,8 +75,8 @@ void tst_WaylandLines::endsACrashAfterARefusalWithOneLine() {
     const ChildEnd end = EndOfAChildThatRuns([refused] {
         setenv("XDG_SESSION_TYPE", "wayland", 1);
         setenv("WAYLAND_DISPLAY", "/run/velkora-test/wayland-9", 1);
-        if (velkora::KeepWaylandLinesPrintable()) {
-            velkora::EndCleanlyOnACrashAfterARefusal();
+        if (velkora::SetWaylandLogHandler()) {
+            velkora::WatchForCrashAfterRefusal();
         }
         if (refused) {
             LogAsLibwaylandDoes("%s@%u: error %d: %s\n", "wl_display", 1U, 1, "no\x1b windows");

@@ -1,6 +1,6 @@
 #include "desktop/linux/failed_start/silence_deadline.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "desktop/linux/failed_start/startup_failure.h"
 
-#include "desktop/lines/runtime_messages.h"
+#include "desktop/lines/qt_messages.h"
 #include "desktop/linux/startup/session_environment.h"
 
 #include <QDir>

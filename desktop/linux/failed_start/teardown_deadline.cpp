@@ -1,7 +1,7 @@
 // A deadline for Qt's teardown once the window has closed, which may otherwise never end.
 #include "desktop/linux/failed_start/teardown_deadline.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <chrono>
 #include <mutex>

@@ -1,7 +1,7 @@
 // Qt 6.4.2's Wayland client may abort as it hides a window: there a close ends the program.
 #include "desktop/linux/qt_workarounds/wayland_hide_abort.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ bool HidingMayAbort(QStringView platform, const QVersionNumber& qt) {
     return platform == u"wayland" && qt < QVersionNumber(6, 4, 3);
 }
 
-void EndAtACloseWhereHidingMayAbort(QWidget& window) {
+void EndOnCloseBeforeHiding(QWidget& window) {
     if (!HidingMayAbort(QGuiApplication::platformName(), QLibraryInfo::version())) {
         return;
     }

@@ -11,7 +11,7 @@ namespace velkora {
 // the compositor answers at that moment (mended in Qt 6.4.3). There, a close ends the program
 // with status 0 before the window is hidden: nothing needs saving, and the compositor forgets
 // a client that leaves. Elsewhere the close takes its usual course.
-void EndAtACloseWhereHidingMayAbort(QWidget& window);
+void EndOnCloseBeforeHiding(QWidget& window);
 
 // Whether that is so on this platform (Qt's name for it) and under this release of Qt.
 bool HidingMayAbort(QStringView platform, const QVersionNumber& qt);

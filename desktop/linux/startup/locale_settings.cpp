@@ -1,6 +1,6 @@
 #include "desktop/linux/startup/locale_settings.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <QtGlobal>
 
@@ -65,7 +65,7 @@ void UseUtf8CharactersInTheCLocale() {
 #endif
 }
 
-void IgnoreLocaleSettingsWithControlBytes() {
+void IgnoreUnsafeLocaleSettings() {
     for (const char* variable : LocaleVariables) {
         const char* value = std::getenv(variable);
         if (value == nullptr || !HoldsControlBytes(value)) {

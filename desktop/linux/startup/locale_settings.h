@@ -6,7 +6,7 @@ namespace velkora {
 // and libraries that quote it raw (fontconfig) would let it forge lines or run a terminal's
 // escape sequences. Each such variable is ignored with one line. Before any library reads
 // them: before the application is built.
-void IgnoreLocaleSettingsWithControlBytes();
+void IgnoreUnsafeLocaleSettings();
 
 // Qt 6.4 gives the X11 window's title (WM_NAME) to Xlib in UTF-8, which Xlib reads in the
 // locale's encoding: in the C locale (also what a locale that is not installed falls back to)

@@ -2,7 +2,7 @@
 
 #include "desktop/lines/command_line.h"
 #include "desktop/linux/startup/session_environment.h"
-#include "desktop/linux/wayland/compositor_frames.h"
+#include "desktop/linux/wayland/decorations_probe.h"
 
 #include <QByteArray>
 #include <QFileInfo>

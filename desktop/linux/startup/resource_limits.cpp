@@ -33,7 +33,7 @@ constexpr Limit Limits[] = {
 
 // Each thread's malloc arena reserves 64 MiB of address space: under a limit, whether the next
 // thread's stack still fits would depend on how the reservations happened to fall.
-void KeepOneMallocArenaUnderAnAddressSpaceLimit() {
+void LimitMallocArenas() {
     rlimit addressSpace{};
     if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
         mallopt(M_ARENA_MAX, 1);
@@ -75,7 +75,7 @@ std::optional<std::string> MeetResourceLimits() {
             }
         }
     }
-    KeepOneMallocArenaUnderAnAddressSpaceLimit();
+    LimitMallocArenas();
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "desktop/linux/startup/runtime_folder.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 #include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 
@@ -120,7 +120,7 @@ private:
     sigset_t before_; // as the program was started with, which it keeps
 };
 
-void RemoveThePrivateFolderOnEndingSignals() {
+void RemovePrivateFolderOnSignals() {
     for (const int number : EndingSignals) {
         SignalAction current{};
         // One the program was started with ignored (nohup's SIGHUP) stays ignored.
@@ -165,7 +165,7 @@ bool MakePrivateFolder(std::string& made) {
 
 } // namespace
 
-void UsePrivateRuntimeFolderWhereNeeded() {
+void UsePrivateRuntimeFolder() {
     const std::string old = RuntimeFolder();
     if (Usable(old.empty() ? nullptr : old.c_str())) {
         return;
@@ -207,7 +207,7 @@ void UsePrivateRuntimeFolderWhereNeeded() {
     // Also where the program ends with one line, or from a signal handler.
     std::atexit(RemovePrivateFolder);
     std::at_quick_exit(RemovePrivateFolder);
-    RemoveThePrivateFolderOnEndingSignals();
+    RemovePrivateFolderOnSignals();
 }
 
 } // namespace velkora

@@ -1,6 +1,6 @@
 #include "desktop/linux/startup/scale_settings.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <QByteArray>
 #include <QList>

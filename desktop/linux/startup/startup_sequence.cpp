@@ -1,8 +1,8 @@
 #include "desktop/linux/startup/startup_sequence.h"
 
 #include "desktop/lines/command_line.h"
-#include "desktop/lines/one_line.h"
-#include "desktop/lines/runtime_messages.h"
+#include "desktop/lines/output.h"
+#include "desktop/lines/qt_messages.h"
 #include "desktop/linux/failed_start/held_standard_error.h"
 #include "desktop/linux/failed_start/silence_deadline.h"
 #include "desktop/linux/failed_start/startup_failure.h"
@@ -125,7 +125,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 // or stops reading, leaves the program to die of SIGPIPE, silently, before Qt can notice and
 // say that the connection broke. With SIGPIPE ignored the write fails instead, and Qt says so.
 // For the window's life only: the command line's answers end as a command's do.
-void LetBrokenPipesFailWrites() {
+void IgnoreBrokenPipes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -142,7 +142,7 @@ void GoWithoutASessionBus() {
 // Where no session bus is set and none sits at the user's runtime folder, D-Bus would start
 // one on the program's behalf (dbus-launch --autolaunch, which outlives it). Without a session
 // bus there is no screen reader to talk to either, so the program asks for none.
-void KeepFromAutolaunchingASessionBus() {
+void PreventSessionBusAutolaunch() {
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
         !UserBusSocketIn(RuntimeFolder()).empty()) {
         return;
@@ -245,30 +245,30 @@ void EndWhereThePlatformHasNoScreen(const QList<HeldMessage>& held) {
 
 } // namespace
 
-void StartOnTheDesktop(const CommandLine& commandLine,
-                       const std::function<void()>& buildApplication) {
+void RunStartupSequence(const CommandLine& commandLine,
+                        const std::function<void()>& buildApplication) {
     // Before the first line: a standard error whose reader has gone is no reason to end.
-    LetBrokenPipesFailWrites();
+    IgnoreBrokenPipes();
     // Before any library reads the locale (fontconfig quotes it raw).
-    IgnoreLocaleSettingsWithControlBytes();
+    IgnoreUnsafeLocaleSettings();
     UseUtf8CharactersInTheCLocale();
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }
     // Before anything reads XDG_RUNTIME_DIR, WAYLAND_DISPLAY or the bus's address, which it
     // may set.
-    UsePrivateRuntimeFolderWhereNeeded();
+    UsePrivateRuntimeFolder();
     // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
     PreferPlatformWithFrames(commandLine);
     if (const auto unusable =
             QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
         EndWithOneLine(*unusable);
     }
-    if (KeepWaylandLinesPrintable()) {
-        EndCleanlyOnACrashAfterARefusal();
+    if (SetWaylandLogHandler()) {
+        WatchForCrashAfterRefusal();
     }
     IgnoreUnusableScaleSettings();
-    KeepFromAutolaunchingASessionBus();
+    PreventSessionBusAutolaunch();
     GoWithoutASilentSessionBus();
 
     // The platform's start: Qt's messages, what libraries write themselves, a server that

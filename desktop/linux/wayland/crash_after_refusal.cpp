@@ -1,7 +1,7 @@
 // A crash after a Wayland compositor's refusal, ended as the failed start it is.
 #include "desktop/linux/wayland/crash_after_refusal.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 #include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 #include "desktop/linux/wayland/wayland_log_lines.h"
@@ -37,7 +37,7 @@ void OnCrashAfterRefusal(int number, siginfo_t* info, void*) {
 
 } // namespace
 
-void EndCleanlyOnACrashAfterARefusal() {
+void WatchForCrashAfterRefusal() {
     const std::string socket = WaylandSocketPath();
     refusalLine =
         "velkora: " + Printable("cannot open a window: the Wayland compositor" +

@@ -7,6 +7,6 @@ namespace velkora {
 // compositor has ended) ends the program with the line a failed start gives, and status 1;
 // any other crash goes on to the handler that was there before. Once libwayland's lines are
 // kept printable, before the application is built.
-void EndCleanlyOnACrashAfterARefusal();
+void WatchForCrashAfterRefusal();
 
 } // namespace velkora

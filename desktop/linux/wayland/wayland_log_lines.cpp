@@ -1,7 +1,7 @@
 // libwayland's own lines on standard error, passed on as printable lines of one line each.
 #include "desktop/linux/wayland/wayland_log_lines.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 #include "desktop/linux/library_symbols.h"
 #include "desktop/linux/startup/session_environment.h"
 #include "desktop/linux/wayland/wayland_client_library.h"
@@ -61,7 +61,7 @@ std::optional<std::string> WaylandProtocolError() {
     return std::nullopt;
 }
 
-bool KeepWaylandLinesPrintable() {
+bool SetWaylandLogHandler() {
     if (!MayConnectToWayland()) {
         return false; // an X11 start loads nothing of Wayland
     }

@@ -7,7 +7,7 @@
 
 namespace velkora {
 
-// libwayland's log handler that KeepWaylandLinesPrintable sets, for any other that sets one.
+// libwayland's log handler that SetWaylandLogHandler sets, for any other that sets one.
 void WaylandLineAsOneLine(const char* format, va_list arguments);
 
 // libwayland writes lines of its own on standard error (a compositor's protocol error, with
@@ -15,7 +15,7 @@ void WaylandLineAsOneLine(const char* format, va_list arguments);
 // once, for the program's life, with a handler that writes each of those as one line of
 // printable text; Qt's Wayland client then shares it. Before the application is built.
 // True where the handler was set.
-bool KeepWaylandLinesPrintable();
+bool SetWaylandLogHandler();
 
 // The first protocol error libwayland wrote through that handler, as printed, if any: a
 // compositor's reason for ending the connection, which Qt does not repeat.

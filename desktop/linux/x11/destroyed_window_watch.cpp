@@ -41,7 +41,7 @@ private:
 
 } // namespace
 
-void EndWhenWindowIsDestroyedElsewhere(QWidget& window) {
+void EndWithDestroyedWindow(QWidget& window) {
     if (QGuiApplication::platformName() != u"xcb") {
         return;
     }

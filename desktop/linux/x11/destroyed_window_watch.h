@@ -7,6 +7,6 @@ namespace velkora {
 
 // The program's life is its window's: where another client destroys the window (as
 // `xdotool windowclose` does on X11), the program ends as after a close, with status 0.
-void EndWhenWindowIsDestroyedElsewhere(QWidget& window);
+void EndWithDestroyedWindow(QWidget& window);
 
 } // namespace velkora

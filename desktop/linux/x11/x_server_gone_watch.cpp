@@ -1,6 +1,6 @@
 #include "desktop/linux/x11/x_server_gone_watch.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 #include "desktop/linux/signal_action.h"
 
 #include <dlfcn.h>

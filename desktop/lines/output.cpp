@@ -1,4 +1,4 @@
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include "desktop/lines/standard_descriptors.h"
 
@@ -128,7 +128,7 @@ void EndNow(std::string_view prepared, int status) {
     std::quick_exit(status);
 }
 
-int PrintOrSayWhyNot(std::string_view text) {
+int PrintAnswer(std::string_view text) {
     // Opened on /dev/null at start, where it was closed: the answer still went nowhere.
     if (!WasClosedAtStart(STDOUT_FILENO) && WriteAll(STDOUT_FILENO, text)) {
         return 0;

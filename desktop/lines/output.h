@@ -25,7 +25,7 @@ bool SayOneLine(std::string_view text);
 // Writes the text, as it is, on standard output. Output may be full, closed or gone, and a
 // program that says nothing of it passes a failure off as success: where it cannot be
 // written, says why and returns 1; else 0.
-int PrintOrSayWhyNot(std::string_view text);
+int PrintAnswer(std::string_view text);
 
 // Writes another's words (a library's) on standard error as one line of printable text,
 // without the program's prefix.

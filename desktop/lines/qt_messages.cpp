@@ -1,6 +1,6 @@
-#include "desktop/lines/runtime_messages.h"
+#include "desktop/lines/qt_messages.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +17,7 @@ QtMessageHandler passOn = nullptr;
 
 // Qt 6.8's AT-SPI bridge warns of each kind of event a screen reader asks for that it does
 // not know, as Orca 48 asks for "Window:Destroy:": nothing the pupil could mend, nor a fault.
-bool IsAnUnknownScreenReaderSubscription(const QMessageLogContext& context, const QString& text) {
+bool IsUnknownScreenReaderSubscription(const QMessageLogContext& context, const QString& text) {
     return context.category != nullptr &&
            std::string_view(context.category) == "qt.accessibility.atspi" &&
            text.startsWith(u"Subscription string not handled:");
@@ -26,7 +26,7 @@ bool IsAnUnknownScreenReaderSubscription(const QMessageLogContext& context, cons
 // Qt 6.4's AT-SPI bridge asks the screen reader about each key first, and where no answer
 // comes in time it says so ("QSpiApplication::keyEventError ... NoReply") and handles the key
 // itself: a busy screen reader, nothing the pupil could mend, nor a fault.
-bool IsALateScreenReaderAnswer(const QString& text) {
+bool IsLateScreenReaderAnswer(const QString& text) {
     return text.startsWith(u"QSpiApplication::keyEventError");
 }
 
@@ -58,7 +58,7 @@ bool IsAThemesWordOnTheBusLeftOut(const QMessageLogContext& context, const QStri
 
 void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     EndIfTheProgramCannotGoOn(text);
-    if (IsAnUnknownScreenReaderSubscription(context, text) || IsALateScreenReaderAnswer(text) ||
+    if (IsUnknownScreenReaderSubscription(context, text) || IsLateScreenReaderAnswer(text) ||
         IsQtsSwitchToUtf8(text) || IsAboutQtsRuntimeFolder(text) ||
         IsAThemesWordOnTheBusLeftOut(context, text)) {
         return;

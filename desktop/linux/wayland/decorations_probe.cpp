@@ -1,4 +1,4 @@
-#include "desktop/linux/wayland/compositor_frames.h"
+#include "desktop/linux/wayland/decorations_probe.h"
 
 #include "desktop/linux/library_symbols.h"
 #include "desktop/linux/startup/session_environment.h"
