@@ -32,8 +32,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void follow(QScreen* screen);
-    void fit(const QRect& available);
+    void Follow(QScreen* screen);
+    void Fit(const QRect& available);
 
     QWidget& window_;
     QScreen* screen_ = nullptr;

@@ -71,7 +71,7 @@ public:
 #endif
 
 private:
-    SnakeList* list() const;
+    SnakeList* Snakes() const;
 
     mutable QList<QAccessible::Id> entries_; // by row, 0 where not asked for yet
 };
