@@ -1,3 +1,4 @@
+// The application object, built inside the start-up sequence, with the program's name and icon.
 #include "app/application.h"
 
 #include "desktop/linux/startup/startup_sequence.h"

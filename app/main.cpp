@@ -1,3 +1,4 @@
+// main(): the command line's answer, or the window on the desktop until it closes.
 #include "app/application.h"
 #include "desktop/lines/command_line.h"
 #include "desktop/lines/output.h"

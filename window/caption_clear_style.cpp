@@ -1,3 +1,4 @@
+// A group box's style that keeps the box's caption clear above what the box holds.
 #include "window/caption_clear_style.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// The continent's option button, which says each pick once.
 #include "window/continent_option.h"
 
 #include <QScopedValueRollback>

@@ -1,3 +1,4 @@
+// The continent's option button, which says each pick once.
 #pragma once
 
 #include <QRadioButton>

@@ -1,3 +1,4 @@
+// The keyboard focus drawn as a ring along a control's edges.
 #include "window/focus_ring.h"
 
 #include "window/contrast.h"

@@ -1,3 +1,4 @@
+// MainForm: the window, its controls, and the CatalogueView over them.
 #include "window/main_form.h"
 
 #include "core/catalogue.h"

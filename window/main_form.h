@@ -1,3 +1,4 @@
+// MainForm: the window, its controls, and the CatalogueView over them.
 #pragma once
 
 #include "core/catalogue_view.h"

@@ -1,3 +1,4 @@
+// Says a pick's result to a screen reader, wherever the keyboard focus is.
 #include "window/pick_announcer.h"
 
 #include "window/accessibility.h"

@@ -1,3 +1,4 @@
+// Says a pick's result to a screen reader, wherever the keyboard focus is.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The window's place on its screen: centred, and kept whole as the usable area changes.
 #pragma once
 
 #include <QObject>

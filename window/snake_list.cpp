@@ -1,3 +1,4 @@
+// The visible snake list (List1(0)), whose selection the user moves but never clears.
 #include "window/snake_list.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// The visible snake list (List1(0)), whose selection the user moves but never clears.
 #pragma once
 
 #include <QListWidget>

@@ -1,3 +1,4 @@
+// The snake list and its entries as a screen reader sees them.
 #include "window/snake_list_accessible.h"
 
 #include "window/snake_list.h"

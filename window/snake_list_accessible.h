@@ -1,3 +1,4 @@
+// The snake list and its entries as a screen reader sees them.
 #pragma once
 
 #include <QAccessibleWidget>

@@ -1,3 +1,4 @@
+// The command line: the program's options, Qt's options, and the answers that end the program.
 #include "desktop/lines/command_line.h"
 
 #include "desktop/lines/output.h"

@@ -1,3 +1,4 @@
+// The program's lines on standard error, its answers on standard output, and its end at once.
 #include "desktop/lines/output.h"
 
 #include "desktop/lines/standard_descriptors.h"

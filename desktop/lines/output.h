@@ -1,3 +1,4 @@
+// The program's lines on standard error, its answers on standard output, and its end at once.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Qt's messages while the program runs: what ends it, what is dropped, what is passed on.
 #include "desktop/lines/qt_messages.h"
 
 #include "desktop/lines/output.h"

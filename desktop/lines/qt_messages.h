@@ -1,3 +1,4 @@
+// Qt's messages while the program runs: what ends it, what is dropped, what is passed on.
 #pragma once
 
 #include <QString>
@@ -27,9 +28,8 @@ void EndIfTheDisplayConnectionBroke(const QString& text);
 // act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the
 // program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
 // word of a screen reader's subscriptions that its bridge does not know and of its late
-// answers to keys, which are no fault,
-// Qt 6.8's note that it switched a locale that is not UTF-8 to C.UTF-8, which it mends,
-// and Qt's words on a runtime folder that nothing could make.
+// answers to keys, which are no fault, Qt 6.8's note that it switched a locale that is not
+// UTF-8 to C.UTF-8, which it mends, and Qt's words on a runtime folder that nothing could make.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
 // Both of the above, in that order: what ends the program, whether it starts or runs.

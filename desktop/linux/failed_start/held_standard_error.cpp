@@ -1,3 +1,4 @@
+// What libraries write on standard error while Qt starts, held for the failed start's line.
 #include "desktop/linux/failed_start/held_standard_error.h"
 
 #include "desktop/lines/output.h"

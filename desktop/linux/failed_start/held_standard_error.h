@@ -1,3 +1,4 @@
+// What libraries write on standard error while Qt starts, held for the failed start's line.
 #pragma once
 
 #include <mutex>

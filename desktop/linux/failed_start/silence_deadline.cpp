@@ -1,3 +1,4 @@
+// The deadline for a start whose display server falls silent.
 #include "desktop/linux/failed_start/silence_deadline.h"
 
 #include "desktop/lines/output.h"

@@ -1,3 +1,4 @@
+// The one line that says why no window could open, from Qt's own messages.
 #include "desktop/linux/failed_start/startup_failure.h"
 
 #include "desktop/lines/qt_messages.h"

@@ -1,3 +1,4 @@
+// The one line that says why no window could open, from Qt's own messages.
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// Locale variables: those with control bytes ignored, and UTF-8 characters in the C locale.
 #include "desktop/linux/startup/locale_settings.h"
 
 #include "desktop/lines/output.h"

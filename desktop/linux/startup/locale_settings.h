@@ -1,3 +1,4 @@
+// Locale variables: those with control bytes ignored, and UTF-8 characters in the C locale.
 #pragma once
 
 namespace velkora {

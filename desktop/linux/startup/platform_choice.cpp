@@ -1,3 +1,4 @@
+// Which platform Qt tries first: X11, or Wayland where the compositor draws frames.
 #include "desktop/linux/startup/platform_choice.h"
 
 #include "desktop/lines/command_line.h"

@@ -1,3 +1,4 @@
+// Resource limits too low for a window: said in one line before Qt starts.
 #include "desktop/linux/startup/resource_limits.h"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// The private runtime folder, made where the session gives no usable one.
 #include "desktop/linux/startup/runtime_folder.h"
 
 #include "desktop/lines/output.h"

@@ -1,3 +1,4 @@
+// The private runtime folder, made where the session gives no usable one.
 #pragma once
 
 namespace velkora {

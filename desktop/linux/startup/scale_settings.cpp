@@ -1,3 +1,4 @@
+// Scale settings (Qt's variables, Xft.dpi) a screen cannot use, ignored with one line.
 #include "desktop/linux/startup/scale_settings.h"
 
 #include "desktop/lines/output.h"

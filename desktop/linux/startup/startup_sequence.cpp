@@ -1,3 +1,4 @@
+// The start-up sequence: each environment step in its order, then Qt's start under watch.
 #include "desktop/linux/startup/startup_sequence.h"
 
 #include "desktop/lines/command_line.h"

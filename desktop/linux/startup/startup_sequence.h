@@ -1,3 +1,4 @@
+// The start-up sequence: each environment step in its order, then Qt's start under watch.
 #pragma once
 
 #include <functional>

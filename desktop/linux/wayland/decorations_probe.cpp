@@ -1,3 +1,4 @@
+// Asks the Wayland compositor, before Qt does, whether it draws its clients' frames.
 #include "desktop/linux/wayland/decorations_probe.h"
 
 #include "desktop/linux/library_symbols.h"

@@ -1,3 +1,4 @@
+// A crash once the X server has gone, ended as the one line and status 1 it means.
 #include "desktop/linux/x11/x_server_gone_watch.h"
 
 #include "desktop/lines/output.h"
