@@ -50,6 +50,9 @@ private:
     void placeControls(qreal dpiX, qreal dpiY);
     void setFocusOrder();
     void bindNotifications();
+    void showOutput(const std::string& text);
+    // The one place a pick is said: once its handler is done, if it showed a report.
+    void announcePick();
 
     std::array<QLabel*, 2> label1_{};
     QGroupBox* frame1_ = nullptr;
@@ -59,6 +62,7 @@ private:
     QPlainTextEdit* text1_ = nullptr;
     PickAnnouncer* announcer_ = nullptr;
     bool applyingColours_ = false;
+    bool reportToAnnounce_ = false; // shown by a pick's handler, not yet announced
 
     // The box cannot hold CR LF (it keeps LF only), so the exact text lives here.
     std::string outputText_;
