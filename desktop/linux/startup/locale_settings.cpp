@@ -2,8 +2,7 @@
 #include "desktop/linux/startup/locale_settings.h"
 
 #include "desktop/lines/output.h"
-
-#include <QtGlobal>
+#include "desktop/linux/qt_workarounds/qt_faults.h"
 
 #include <clocale>
 #include <locale.h>
@@ -39,7 +38,10 @@ constexpr const char* Utf8Characters = "C.UTF-8";
 } // namespace
 
 void UseUtf8CharactersInTheCLocale() {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Qt's own switch, from 6.5.0 on (qtbase fff9395c), finds the libraries of that release.
+    if (!RunningQtHasFault(QtFault::CLocaleLeftWithoutUtf8)) {
+        return;
+    }
     // The locale Qt will set (setlocale(LC_ALL, "")), asked the same way; where a category
     // names a locale that is not installed, all of them stay C.
     const bool whole = std::setlocale(LC_ALL, "") != nullptr;
@@ -63,7 +65,6 @@ void UseUtf8CharactersInTheCLocale() {
         unsetenv("LC_ALL");
     }
     setenv("LC_CTYPE", Utf8Characters, 1);
-#endif
 }
 
 void IgnoreUnsafeLocaleSettings() {

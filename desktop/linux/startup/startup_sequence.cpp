@@ -7,6 +7,7 @@
 #include "desktop/linux/failed_start/held_standard_error.h"
 #include "desktop/linux/failed_start/silence_deadline.h"
 #include "desktop/linux/failed_start/startup_failure.h"
+#include "desktop/linux/qt_workarounds/qt_faults.h"
 #include "desktop/linux/startup/locale_settings.h"
 #include "desktop/linux/startup/platform_choice.h"
 #include "desktop/linux/startup/resource_limits.h"
@@ -265,7 +266,8 @@ void RunStartupSequence(const CommandLine& commandLine,
             QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
         EndWithOneLine(*unusable);
     }
-    if (SetWaylandLogHandler()) {
+    // The crash it watches for is Qt's, mended in 6.5.1.
+    if (SetWaylandLogHandler() && RunningQtHasFault(QtFault::WindowAfterARefusal)) {
         WatchForCrashAfterRefusal();
     }
     IgnoreUnusableScaleSettings();
