@@ -24,9 +24,9 @@ bool IsUnknownScreenReaderSubscription(const QMessageLogContext& context, const 
            text.startsWith(u"Subscription string not handled:");
 }
 
-// Qt 6.4's AT-SPI bridge asks the screen reader about each key first, and where no answer
-// comes in time it says so ("QSpiApplication::keyEventError ... NoReply") and handles the key
-// itself: a busy screen reader, nothing the pupil could mend, nor a fault.
+// Qt's AT-SPI bridge (6.4.2 to 6.11.2) asks the screen reader about each key first, and where no
+// answer comes in time it says so ("QSpiApplication::keyEventError ... NoReply") and handles the
+// key itself: a busy screen reader, nothing the pupil could mend, nor a fault.
 bool IsLateScreenReaderAnswer(const QString& text) {
     return text.startsWith(u"QSpiApplication::keyEventError");
 }

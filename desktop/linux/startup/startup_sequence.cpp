@@ -7,6 +7,7 @@
 #include "desktop/linux/failed_start/held_standard_error.h"
 #include "desktop/linux/failed_start/silence_deadline.h"
 #include "desktop/linux/failed_start/startup_failure.h"
+#include "desktop/linux/qt_workarounds/c_locale_utf8.h"
 #include "desktop/linux/qt_workarounds/qt_faults.h"
 #include "desktop/linux/startup/locale_settings.h"
 #include "desktop/linux/startup/platform_choice.h"
