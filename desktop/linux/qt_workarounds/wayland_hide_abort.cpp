@@ -29,6 +29,7 @@ public:
 } // namespace
 
 bool HidingMayAbort(QStringView platform, const QVersionNumber& qt) {
+    // Mended in 6.4.3 (qtwayland 551a788f).
     return platform == u"wayland" && HasFault(QtFault::WaylandAbortAtHiding, qt);
 }
 

@@ -267,7 +267,7 @@ void RunStartupSequence(const CommandLine& commandLine,
             QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
         EndWithOneLine(*unusable);
     }
-    // The crash it watches for is Qt's, mended in 6.5.1.
+    // The crash it watches for is Qt's, mended in 6.5.1 (qtwayland 5b64b363).
     if (SetWaylandLogHandler() && RunningQtHasFault(QtFault::WindowAfterARefusal)) {
         WatchForCrashAfterRefusal();
     }

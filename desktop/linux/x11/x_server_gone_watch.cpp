@@ -100,8 +100,8 @@ XServerGoneWatch::XServerGoneWatch(const std::string& display) {
            Printable("cannot open a window: the X server of display \"" + display +
                      "\" went away as the program started") +
            '\n';
-    // The crash is Qt's (unchecked atom replies, checked by 6.8.2); Xlib's two lines are
-    // Xlib's own on every release.
+    // The crash is Qt's: atom replies unchecked in 6.4.2, checked in 6.8.2. Xlib's two lines
+    // are Xlib's own on every release.
     if (RunningQtHasFault(QtFault::UncheckedAtomReplies)) {
         SignalAction action{};
         action.sa_sigaction = OnCrash;
