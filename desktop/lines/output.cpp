@@ -111,8 +111,16 @@ std::string Printable(std::string_view text) {
     return shown;
 }
 
+std::string ProgramLine(std::string_view text) {
+    constexpr std::string_view Prefix = "velkora: ";
+    std::string line(Prefix);
+    line += Printable(text);
+    line += '\n';
+    return line;
+}
+
 bool SayOneLine(std::string_view text) {
-    return WriteAll(ProgramsStandardError(), "velkora: " + Printable(text) + '\n');
+    return WriteAll(ProgramsStandardError(), ProgramLine(text));
 }
 
 bool PassOnAsOneLine(std::string_view text) {
@@ -120,7 +128,7 @@ bool PassOnAsOneLine(std::string_view text) {
 }
 
 void EndWithOneLine(std::string_view text) {
-    EndNow("velkora: " + Printable(text) + '\n');
+    EndNow(ProgramLine(text));
 }
 
 void EndNow(std::string_view prepared, int status) {

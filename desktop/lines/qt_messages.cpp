@@ -64,7 +64,7 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
         IsAThemesWordOnTheBusLeftOut(context, text)) {
         return;
     }
-    PassOnPrintably(passOn, type, context, text);
+    PassOnAsOneLine(passOn, type, context, text);
 }
 
 } // namespace
@@ -101,18 +101,18 @@ void EndIfTheProgramCannotGoOn(const QString& text) {
     EndIfAThreadCouldNotStart(text);
 }
 
-QString PrintableText(const QString& text) {
+QString Printable(const QString& text) {
     return QString::fromStdString(Printable(text.toStdString()));
 }
 
-void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
+void PassOnAsOneLine(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text) {
     // Qt's words may run over lines ("... setting changes.\n Check your DBus installation."):
     // where a line ends a sentence, the next sentence follows after one space.
     static const QRegularExpression sentenceEnd(QStringLiteral("\\.[ \t]*\r?\n\\s*(?=\\S)"));
     QString joined = text;
     joined.replace(sentenceEnd, QStringLiteral(". "));
-    next(type, context, PrintableText(joined));
+    next(type, context, Printable(joined));
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

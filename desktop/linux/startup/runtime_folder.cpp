@@ -196,10 +196,8 @@ void UsePrivateRuntimeFolder() {
         rmdir(pattern.c_str());
         return;
     }
-    const std::string line = "velkora: " +
-                             Printable("left the private runtime folder \"" + pattern +
-                                       "\" behind: not all it holds could be removed") +
-                             '\n';
+    const std::string line = ProgramLine("left the private runtime folder \"" + pattern +
+                                         "\" behind: not all it holds could be removed");
     if (line.size() < sizeof leftBehindLine) {
         std::memcpy(leftBehindLine, line.c_str(), line.size() + 1);
     }

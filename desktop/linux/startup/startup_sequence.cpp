@@ -91,7 +91,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     EndIfTheProgramCannotGoOn(text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
-        PassOnPrintably(passOnAfterStart, type, context, text);
+        PassOnAsOneLine(passOnAfterStart, type, context, text);
         return;
     }
     if (type == QtFatalMsg) {

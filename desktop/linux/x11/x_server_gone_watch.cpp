@@ -96,10 +96,8 @@ XServerGoneWatch::XServerGoneWatch(const std::string& display) {
         return;
     }
     socketPath = "/tmp/.X11-unix/X" + std::string(number);
-    line = "velkora: " +
-           Printable("cannot open a window: the X server of display \"" + display +
-                     "\" went away as the program started") +
-           '\n';
+    line = ProgramLine("cannot open a window: the X server of display \"" + display +
+                       "\" went away as the program started");
     // The crash is Qt's: atom replies unchecked in 6.4.2, checked in 6.8.2. Xlib's two lines
     // are Xlib's own on every release.
     if (RunningQtHasFault(QtFault::UncheckedAtomReplies)) {
