@@ -6,22 +6,9 @@
 
 namespace velkora {
 
-// Making a line.
-
-// The text as the program's lines show it: control characters (C0, DEL, C1 in UTF-8 or as
-// lone bytes, the line and paragraph separators, bidirectional overrides and isolates) as
-// '?', so that an argument or a variable can neither split a line, run a terminal's escape
-// sequence nor reorder what the line says. Its QString overload is in qt_messages.h.
-std::string Printable(std::string_view text);
-
-// The one builder of the program's own lines: "velkora: ", the text as Printable shows it,
-// and the line's end. A line that a signal handler says is built with it beforehand and
-// written there as it is (EndNow, or write(2)).
-std::string ProgramLine(std::string_view text);
-
 // Saying one: each in one write, false where it could not be written.
 
-// The program's own word on standard error: its line (ProgramLine).
+// The program's own word on standard error: its line (ProgramLine, program_line.h).
 bool SayOneLine(std::string_view text);
 
 // Another's words (a library's) on standard error as one line of printable text, without the

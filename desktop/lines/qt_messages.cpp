@@ -2,6 +2,7 @@
 #include "desktop/lines/qt_messages.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 
 #include <QRegularExpression>
 

@@ -2,6 +2,7 @@
 #include "desktop/linux/startup/locale_settings.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 
 #include <stdlib.h>
 

@@ -2,6 +2,7 @@
 #include "desktop/linux/startup/runtime_folder.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 

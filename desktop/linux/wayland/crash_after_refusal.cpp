@@ -2,6 +2,7 @@
 #include "desktop/linux/wayland/crash_after_refusal.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "desktop/linux/failed_start/startup_failure.h"
 #include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"

@@ -2,6 +2,7 @@
 #include "desktop/linux/wayland/wayland_log_lines.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "desktop/linux/library_symbols.h"
 #include "desktop/linux/startup/session_environment.h"
 #include "desktop/linux/wayland/wayland_client_library.h"

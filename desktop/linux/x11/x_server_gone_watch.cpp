@@ -2,6 +2,7 @@
 #include "desktop/linux/x11/x_server_gone_watch.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "desktop/linux/qt_workarounds/qt_faults.h"
 #include "desktop/linux/signal_action.h"
 
