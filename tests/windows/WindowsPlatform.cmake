@@ -1,0 +1,13 @@
+# Windows' own platform for the window's tests under Wine, on an X server started per run.
+if(NOT XVFB)
+    find_program(XVFB Xvfb)
+endif()
+if(NOT XVFB)
+    velkora_tests_left_out("The window's tests on Windows' platform" xvfb)
+    return()
+endif()
+foreach(concern ${concerns})
+    add_test(NAME ${concern}.wine.windows
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb ${CMAKE_CROSSCOMPILING_EMULATOR}
+            --display --qt-test $<TARGET_FILE:tst_${concern}> -platform windows)
+endforeach()
