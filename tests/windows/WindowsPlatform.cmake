@@ -11,3 +11,14 @@ foreach(concern ${concerns})
         COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb ${CMAKE_CROSSCOMPILING_EMULATOR}
             --display --qt-test $<TARGET_FILE:tst_${concern}> -platform windows)
 endforeach()
+
+# The whole program as a pupil uses it, read off the screen by OCR (Bulgarian).
+find_program(TESSERACT tesseract)
+if(NOT TESSERACT)
+    velkora_tests_left_out("The whole program under Wine" "tesseract-ocr-bul")
+    return()
+endif()
+add_test(NAME program.wine.windows
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb
+        ${CMAKE_CURRENT_LIST_DIR}/program-under-wine ${CMAKE_BINARY_DIR}/program-shots
+        ${CMAKE_CROSSCOMPILING_EMULATOR} --display $<TARGET_FILE:velkora>)
