@@ -10,6 +10,8 @@ foreach(concern ${concerns})
     add_test(NAME ${concern}.wine.windows
         COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb ${CMAKE_CROSSCOMPILING_EMULATOR}
             --display --qt-test $<TARGET_FILE:tst_${concern}> -platform windows)
+    # Minutes each under Wine, and not all of it holds there yet: a label of their own.
+    set_tests_properties(${concern}.wine.windows PROPERTIES LABELS wine-windows-platform)
 endforeach()
 
 # The whole program as a pupil uses it, read off the screen by OCR (Bulgarian).

@@ -30,6 +30,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${with_wine} --wine ${VELKORA_WINE64}
 foreach(folder ${VELKORA_WINDOWS_DLL_DIRS})
     list(APPEND CMAKE_CROSSCOMPILING_EMULATOR --dlls ${folder})
 endforeach()
+# For the tests outside CTest (scripts/windows --test): the emulator's options alone.
+set(options ${CMAKE_CROSSCOMPILING_EMULATOR})
+list(REMOVE_AT options 0)
+set(VELKORA_WINDOWS_EMULATOR "${options}" CACHE INTERNAL "with-wine's options")
 if(NOT EXISTS ${VELKORA_LIBERATION_SERIF})
     velkora_tests_left_out("The tests under Wine" ${VELKORA_FONT_PACKAGE})
 endif()
