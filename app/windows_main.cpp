@@ -17,7 +17,8 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     std::unique_ptr<QApplication> application;
-    velkora::StartOnWindows([&] { application = std::make_unique<QApplication>(argc, argv); });
+    velkora::StartOnWindows(commandLine.platformChosen,
+                            [&] { application = std::make_unique<QApplication>(argc, argv); });
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKORA_VERSION));
     QGuiApplication::setWindowIcon(velkora::ProgramIcon());
     velkora::MainForm form;

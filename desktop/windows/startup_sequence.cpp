@@ -4,8 +4,14 @@
 #include "desktop/windows/console.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QString>
 #include <QtGlobal>
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
@@ -28,9 +34,30 @@ void TellFatalStart(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(1);
 }
 
+// Where Windows' platform plugin is missing, Qt shows a message box of its own before its
+// fatal message (where the program has no console window) and waits for it to be closed: the
+// program says it first, once. A platform chosen by -platform or QT_QPA_PLATFORM is Qt's.
+bool WindowsPlatformIsThere(const wchar_t* program) {
+    const QString folder = QFileInfo(QString::fromWCharArray(program)).absolutePath();
+    const QString plugin = QStringLiteral("/platforms/qwindows.dll");
+    return QFileInfo::exists(folder + plugin) ||
+           QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + plugin);
+}
+
 } // namespace
 
-void StartOnWindows(const std::function<void()>& buildApplication) {
+void StartOnWindows(bool platformChosen, const std::function<void()>& buildApplication) {
+    std::wstring program(MAX_PATH, L'\0');
+    const DWORD length =
+        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    program.resize(length);
+    if (!platformChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && length != 0 &&
+        !WindowsPlatformIsThere(program.c_str())) {
+        SayOneLineOrShowIt(
+            "cannot open the window: Qt's Windows platform (platforms\\qwindows.dll) "
+            "is missing beside the program; installing it again may mend this");
+        std::_Exit(1);
+    }
     qtsOwn = qInstallMessageHandler(TellFatalStart);
     buildApplication();
     qInstallMessageHandler(qtsOwn);
