@@ -1,3 +1,4 @@
+// The application object, built inside the start-up sequence, with the program's name and icon.
 #pragma once
 
 #include "desktop/lines/command_line.h"
@@ -10,9 +11,9 @@ namespace velkora {
 
 inline constexpr auto ApplicationId = "org.example.velkora";
 
-// Builds the application object within the desktop's start-up sequence, and gives it the
-// program's name, version and icon. Where the program cannot start (no display, a limit too
-// low), prints one line saying so and ends the process with status 1, instead of Qt's abort.
+// Builds the application object within the desktop's start-up sequence (RunStartupSequence,
+// which says what happens where the program cannot start), and gives it the program's name,
+// version and icon.
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv,
                                                 const CommandLine& commandLine);
 

@@ -1,7 +1,10 @@
+// main(): the command line's answer, or the window on the desktop until it closes.
 #include "app/application.h"
 #include "desktop/lines/command_line.h"
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 #include "desktop/lines/standard_descriptors.h"
+#include "desktop/linux/failed_start/teardown_deadline.h"
+#include "desktop/linux/qt_workarounds/wayland_hide_abort.h"
 #include "desktop/linux/x11/destroyed_window_watch.h"
 #include "window/main_form.h"
 
@@ -29,8 +32,8 @@ int main(int argc, char* argv[]) {
     std::optional<velkora::TeardownDeadline> deadline;
     const auto application = velkora::CreateApplication(argc, argv, commandLine);
     velkora::MainForm form;
-    velkora::EndWhenWindowIsDestroyedElsewhere(form);
-    velkora::EndAtACloseWhereHidingMayAbort(form);
+    velkora::EndWithDestroyedWindow(form);
+    velkora::EndOnCloseBeforeHiding(form);
     form.show();
     const int status = QApplication::exec();
     deadline.emplace(status);

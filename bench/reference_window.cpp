@@ -1,11 +1,13 @@
 // A plain Qt window with the same controls and texts as the program, written the usual way:
-// radio buttons in a group box that pick on toggle, a QListWidget, a read-only text box. The
-// yardstick for how soon a screen reader speaks (bench/speech_latency.py).
+// the two labels, radio buttons in a group box that pick on toggle, a QListWidget, the code
+// list as a hidden child, a read-only text box. The yardstick for how soon a screen reader
+// speaks (bench/speech_latency.py).
 #include "core/catalogue.h"
-#include "window/core_text.h"
+#include "window/utf8_text.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -21,6 +23,8 @@ int main(int argc, char* argv[]) {
     text->setReadOnly(true);
     text->setTabChangesFocus(true);
     text->setAccessibleName(QStringLiteral("Справка"));
+    auto* title = new QLabel(QStringLiteral("Велкора"), &window);
+    auto* listLabel = new QLabel(QStringLiteral("Вид отровна змия"), &window);
     auto* group = new QGroupBox(QStringLiteral("Континенти"), &window);
     auto* options = new QVBoxLayout(group);
     std::array<QRadioButton*, 6> buttons{};
@@ -33,6 +37,11 @@ int main(int argc, char* argv[]) {
     for (const velkora::Snake& snake : velkora::Snakes) {
         list->addItem(velkora::ToQt(snake.Name));
     }
+    auto* codes = new QListWidget(&window);
+    for (const velkora::Snake& snake : velkora::Snakes) {
+        codes->addItem(velkora::ToQt(snake.Code));
+    }
+    codes->hide();
     const auto report = [text](std::size_t continent) {
         QString shown = QStringLiteral("Избран континент: ") +
                         velkora::ToQt(velkora::Continents[continent]) +
@@ -57,7 +66,9 @@ int main(int argc, char* argv[]) {
         buttons[continent]->setChecked(true);
     });
     auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(title);
     layout->addWidget(group);
+    layout->addWidget(listLabel);
     layout->addWidget(list);
     layout->addWidget(text);
     QWidget::setTabOrder(text, buttons[0]);

@@ -1,3 +1,4 @@
+// The command line read: the program's options and Qt's; each platform's room answers it.
 #include "desktop/lines/command_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The command line: the program's options, Qt's options, and the answers that end the program.
 #pragma once
 
 #include <optional>

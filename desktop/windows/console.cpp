@@ -1,6 +1,8 @@
 // The console, the redirected streams and the message box of the program on Windows.
 #include "desktop/windows/console.h"
 
+#include "desktop/lines/program_line.h"
+
 #include <windows.h>
 
 #include <string>
@@ -71,11 +73,8 @@ bool WriteOnConsole(ConsoleStream stream, std::string_view text) {
 }
 
 void SayOneLineOrShowIt(std::string_view text) {
-    std::string line = "velkora: ";
-    line += text;
-    line += '\n';
-    if (!WriteOnConsole(ConsoleStream::Error, line)) {
-        ShowInMessageBox(text, true);
+    if (!WriteOnConsole(ConsoleStream::Error, ProgramLine(text))) {
+        ShowInMessageBox(Printable(text), true);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 #include "desktop/linux/failed_start/held_standard_error.h"
 #include "standard_descriptors.h"
 

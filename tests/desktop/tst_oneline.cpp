@@ -1,4 +1,5 @@
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void saysOneLineOfPrintableText();
     void endsWithTheSameLineAndStatusOne_data();
     void endsWithTheSameLineAndStatusOne();
+    void makesTheSameLineBeforehand_data();
+    void makesTheSameLineBeforehand();
     void tellsWhenStandardErrorTakesNothing();
     void printsOutputOrSaysWhyNot();
 };
@@ -85,6 +88,19 @@ void tst_OneLine::endsWithTheSameLineAndStatusOne() {
     QCOMPARE(QByteArray::fromStdString(end.said), written);
 }
 
+// A signal handler writes a line made before the signal came: it reads as any other.
+void tst_OneLine::makesTheSameLineBeforehand_data() {
+    saysOneLineOfPrintableText_data();
+}
+
+void tst_OneLine::makesTheSameLineBeforehand() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    QCOMPARE(QByteArray::fromStdString(velkora::ProgramLine(
+                 std::string_view(text.constData(), std::size_t(text.size())))),
+             written);
+}
+
 void tst_OneLine::tellsWhenStandardErrorTakesNothing() {
     const int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
     QVERIFY(readOnly >= 0);
@@ -108,7 +124,7 @@ void tst_OneLine::printsOutputOrSaysWhyNot() {
         const Redirected errors(STDERR_FILENO, err[1]);
         close(out[1]);
         close(err[1]);
-        status = velkora::PrintOrSayWhyNot("velkora 1.0.0\n\x1b[0m as it is\n");
+        status = velkora::PrintAnswer("velkora 1.0.0\n\x1b[0m as it is\n");
     }
     QCOMPARE(status, 0);
     QCOMPARE(Drain(out[0]), std::string("velkora 1.0.0\n\x1b[0m as it is\n"));
@@ -121,7 +137,7 @@ void tst_OneLine::printsOutputOrSaysWhyNot() {
         const Redirected output(STDOUT_FILENO, full);
         const Redirected errors(STDERR_FILENO, err[1]);
         close(err[1]);
-        status = velkora::PrintOrSayWhyNot("velkora 1.0.0\n");
+        status = velkora::PrintAnswer("velkora 1.0.0\n");
     }
     close(full);
     QCOMPARE(status, 1);

@@ -1,6 +1,6 @@
 // Which of Qt's words reach the terminal while the program runs, and as what: one line each,
 // sentences joined as sentences.
-#include "desktop/lines/runtime_messages.h"
+#include "desktop/lines/qt_messages.h"
 
 #include <QLoggingCategory>
 #include <QTest>
@@ -118,7 +118,7 @@ void tst_RuntimeMessages::passesOnQtsWordsAsOneLine() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     const QMessageLogContext context;
-    velkora::PassOnPrintably(Keep, QtWarningMsg, context, text);
+    velkora::PassOnAsOneLine(Keep, QtWarningMsg, context, text);
     QCOMPARE(passedText, shown);
 }
 

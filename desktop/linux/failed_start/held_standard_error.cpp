@@ -1,6 +1,7 @@
+// What libraries write on standard error while Qt starts, held for the failed start's line.
 #include "desktop/linux/failed_start/held_standard_error.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +26,7 @@ std::atomic<HeldStandardError*> active{nullptr};
 
 [[maybe_unused]] void HandOnWhatIsHeld() {
     if (HeldStandardError* const hold = active.load()) {
-        hold->HandOnAtTheEnd();
+        hold->WriteOutHeld();
     }
 }
 
@@ -62,7 +63,7 @@ HeldStandardError::HeldStandardError() {
                 pollfd readable{reading_, POLLIN, 0};
                 poll(&readable, 1, 50);
                 const std::lock_guard lock(mutex_);
-                ReadWhatIsThere();
+                ReadAvailable();
                 if (ending_) {
                     return;
                 }
@@ -82,7 +83,7 @@ HeldStandardError::~HeldStandardError() {
     if (terminal_ < 0) {
         return;
     }
-    WaitForTheEndOfALine();
+    WaitForLineEnd();
     dup2(terminal_, STDERR_FILENO);
     SayLinesOn(STDERR_FILENO);
     active.store(nullptr);
@@ -91,7 +92,7 @@ HeldStandardError::~HeldStandardError() {
         ending_ = true;
     }
     reader_.join();
-    ReadWhatIsThere();
+    ReadAvailable();
     // Another thread may be given these numbers at once: a read of ours on one would block
     // on, or take, what is not ours.
     close(terminal_);
@@ -102,7 +103,7 @@ HeldStandardError::~HeldStandardError() {
     }
 }
 
-void HeldStandardError::WaitForTheEndOfALine() {
+void HeldStandardError::WaitForLineEnd() {
     // A library's thread may be half-way through a line as the start ends; its second half
     // would reach the terminal as a line of its own. A line's two writes come within a moment.
     constexpr auto Moment = std::chrono::milliseconds(200);
@@ -110,7 +111,7 @@ void HeldStandardError::WaitForTheEndOfALine() {
     for (;;) {
         {
             const std::lock_guard lock(mutex_);
-            ReadWhatIsThere();
+            ReadAvailable();
             const std::size_t last = held_.find_last_not_of('\0');
             if (last == std::string::npos || held_[last] == '\n' ||
                 std::chrono::steady_clock::now() >= deadline) {
@@ -122,21 +123,21 @@ void HeldStandardError::WaitForTheEndOfALine() {
     }
 }
 
-void HeldStandardError::HandOnAtTheEnd() {
+void HeldStandardError::WriteOutHeld() {
     // The reader may hold the lock a moment; a thread that ended the process while holding it
     // leaves the text as it stands.
     bool locked = false;
     for (int tries = 0; tries < 100 && !(locked = mutex_.try_lock()); ++tries) {
         usleep(1000);
     }
-    ReadWhatIsThere();
+    ReadAvailable();
     [[maybe_unused]] const ssize_t written = write(terminal_, held_.data(), held_.size());
     if (locked) {
         mutex_.unlock();
     }
 }
 
-void HeldStandardError::ReadWhatIsThere() {
+void HeldStandardError::ReadAvailable() {
     std::array<char, 4096> buffer;
     for (ssize_t got; (got = read(reading_, buffer.data(), buffer.size())) > 0;) {
         held_.append(buffer.data(), static_cast<std::size_t>(got));
@@ -146,7 +147,7 @@ void HeldStandardError::ReadWhatIsThere() {
 std::vector<std::string> HeldStandardError::Lines() {
     const std::lock_guard lock(mutex_);
     if (reading_ >= 0) {
-        ReadWhatIsThere();
+        ReadAvailable();
     }
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -1,3 +1,4 @@
+// What libraries write on standard error while Qt starts, held for the failed start's line.
 #pragma once
 
 #include <mutex>
@@ -24,11 +25,11 @@ public:
     // What has been written so far, read now, line by line.
     std::vector<std::string> Lines();
     // Writes what is held as it came, for a sanitizer's report as the process ends.
-    void HandOnAtTheEnd();
+    void WriteOutHeld();
 
 private:
-    void ReadWhatIsThere();
-    void WaitForTheEndOfALine();
+    void ReadAvailable();
+    void WaitForLineEnd();
 
     int terminal_ = -1; // standard error as it was
     int reading_ = -1;

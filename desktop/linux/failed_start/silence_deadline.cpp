@@ -1,6 +1,7 @@
+// The deadline for a start whose display server falls silent.
 #include "desktop/linux/failed_start/silence_deadline.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <unistd.h>
 

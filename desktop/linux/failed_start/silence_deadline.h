@@ -1,3 +1,4 @@
+// The deadline for a start whose display server falls silent.
 #pragma once
 
 #include <chrono>

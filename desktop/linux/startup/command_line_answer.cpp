@@ -1,7 +1,7 @@
 // The command line's answer on Linux: on the standard streams, before anything of the
 // toolkit starts.
 #include "desktop/lines/command_line.h"
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -41,9 +41,9 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
         }
         return std::nullopt;
     case CommandLineRequest::ShowHelp:
-        return PrintOrSayWhyNot(UsageText());
+        return PrintAnswer(UsageText());
     case CommandLineRequest::ShowVersion:
-        return PrintOrSayWhyNot(VersionText());
+        return PrintAnswer(VersionText());
     case CommandLineRequest::Reject:
         SayOneLine((line.rejected.starts_with('-') ? "unknown option '" : "unexpected argument '") +
                    line.rejected + "'; try 'velkora --help'");

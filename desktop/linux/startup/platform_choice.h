@@ -1,3 +1,4 @@
+// Which platform Qt tries first: X11, or Wayland where the compositor draws frames.
 #pragma once
 
 namespace velkora {

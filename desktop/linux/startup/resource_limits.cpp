@@ -1,3 +1,4 @@
+// Resource limits too low for a window: said in one line before Qt starts.
 #include "desktop/linux/startup/resource_limits.h"
 
 #include <malloc.h>
@@ -33,7 +34,7 @@ constexpr Limit Limits[] = {
 
 // Each thread's malloc arena reserves 64 MiB of address space: under a limit, whether the next
 // thread's stack still fits would depend on how the reservations happened to fall.
-void KeepOneMallocArenaUnderAnAddressSpaceLimit() {
+void LimitMallocArenas() {
     rlimit addressSpace{};
     if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
         mallopt(M_ARENA_MAX, 1);
@@ -75,7 +76,7 @@ std::optional<std::string> MeetResourceLimits() {
             }
         }
     }
-    KeepOneMallocArenaUnderAnAddressSpaceLimit();
+    LimitMallocArenas();
     return std::nullopt;
 }
 

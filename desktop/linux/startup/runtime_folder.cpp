@@ -1,6 +1,9 @@
+// The private runtime folder, made where the session gives no usable one.
 #include "desktop/linux/startup/runtime_folder.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
+#include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 
 #include <dirent.h>
@@ -119,9 +122,7 @@ private:
     sigset_t before_; // as the program was started with, which it keeps
 };
 
-void RemoveThePrivateFolderOnEndingSignals() {
-    // sigaction is both a struct and a function.
-    using SignalAction = struct sigaction;
+void RemovePrivateFolderOnSignals() {
     for (const int number : EndingSignals) {
         SignalAction current{};
         // One the program was started with ignored (nohup's SIGHUP) stays ignored.
@@ -166,7 +167,7 @@ bool MakePrivateFolder(std::string& made) {
 
 } // namespace
 
-void UsePrivateRuntimeFolderWhereNeeded() {
+void UsePrivateRuntimeFolder() {
     const std::string old = RuntimeFolder();
     if (Usable(old.empty() ? nullptr : old.c_str())) {
         return;
@@ -196,10 +197,8 @@ void UsePrivateRuntimeFolderWhereNeeded() {
         rmdir(pattern.c_str());
         return;
     }
-    const std::string line = "velkora: " +
-                             Printable("left the private runtime folder \"" + pattern +
-                                       "\" behind: not all it holds could be removed") +
-                             '\n';
+    const std::string line = ProgramLine("left the private runtime folder \"" + pattern +
+                                         "\" behind: not all it holds could be removed");
     if (line.size() < sizeof leftBehindLine) {
         std::memcpy(leftBehindLine, line.c_str(), line.size() + 1);
     }
@@ -208,7 +207,7 @@ void UsePrivateRuntimeFolderWhereNeeded() {
     // Also where the program ends with one line, or from a signal handler.
     std::atexit(RemovePrivateFolder);
     std::at_quick_exit(RemovePrivateFolder);
-    RemoveThePrivateFolderOnEndingSignals();
+    RemovePrivateFolderOnSignals();
 }
 
 } // namespace velkora

@@ -1,3 +1,4 @@
+// The private runtime folder, made where the session gives no usable one.
 #pragma once
 
 namespace velkora {
@@ -10,6 +11,6 @@ namespace velkora {
 // have, and from a signal handler that ends it at once (at_quick_exit, signal-safe). A Wayland
 // socket or session bus named by the old folder stays reachable. Before the application is
 // built.
-void UsePrivateRuntimeFolderWhereNeeded();
+void UsePrivateRuntimeFolder();
 
 } // namespace velkora

@@ -1,6 +1,7 @@
+// Scale settings (Qt's variables, Xft.dpi) a screen cannot use, ignored with one line.
 #include "desktop/linux/startup/scale_settings.h"
 
-#include "desktop/lines/one_line.h"
+#include "desktop/lines/output.h"
 
 #include <QByteArray>
 #include <QList>

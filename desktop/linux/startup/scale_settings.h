@@ -1,3 +1,4 @@
+// Scale settings (Qt's variables, Xft.dpi) a screen cannot use, ignored with one line.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Asks the session bus, and the accessibility launcher on it, for one answer before Qt does.
 #include "desktop/linux/startup/session_bus_probe.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The one reader of the session's environment: variables, Wayland's socket, the runtime folder.
 #include "desktop/linux/startup/session_environment.h"
 
 #include <cstdlib>

@@ -1,11 +1,14 @@
+// The start-up sequence: each environment step in its order, then Qt's start under watch.
 #include "desktop/linux/startup/startup_sequence.h"
 
 #include "desktop/lines/command_line.h"
-#include "desktop/lines/one_line.h"
-#include "desktop/lines/runtime_messages.h"
+#include "desktop/lines/output.h"
+#include "desktop/lines/qt_messages.h"
 #include "desktop/linux/failed_start/held_standard_error.h"
 #include "desktop/linux/failed_start/silence_deadline.h"
 #include "desktop/linux/failed_start/startup_failure.h"
+#include "desktop/linux/qt_workarounds/c_locale_utf8.h"
+#include "desktop/linux/qt_workarounds/qt_faults.h"
 #include "desktop/linux/startup/locale_settings.h"
 #include "desktop/linux/startup/platform_choice.h"
 #include "desktop/linux/startup/resource_limits.h"
@@ -13,7 +16,8 @@
 #include "desktop/linux/startup/scale_settings.h"
 #include "desktop/linux/startup/session_bus_probe.h"
 #include "desktop/linux/startup/session_environment.h"
-#include "desktop/linux/wayland/wayland_lines.h"
+#include "desktop/linux/wayland/crash_after_refusal.h"
+#include "desktop/linux/wayland/wayland_log_lines.h"
 #include "desktop/linux/x11/x11_authority.h"
 #include "desktop/linux/x11/x_resources.h"
 #include "desktop/linux/x11/x_server_gone_watch.h"
@@ -60,11 +64,11 @@ std::mutex holding;
 
 // libwayland takes WAYLAND_SOCKET from the environment as it connects: the line names it as
 // it was when the start began.
-QString handedOverWaylandSocket;
+std::string handedOverWaylandSocket;
 
-QString Environment(const char* name) {
+std::string Environment(const char* name) {
     return std::string_view(name) == "WAYLAND_SOCKET" ? handedOverWaylandSocket
-                                                      : qEnvironmentVariable(name);
+                                                      : ProcessVariable(name);
 }
 
 // The X11 display Qt said it could not connect to, where it said so.
@@ -87,7 +91,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     EndIfTheProgramCannotGoOn(text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
-        PassOnPrintably(passOnAfterStart, type, context, text);
+        PassOnAsOneLine(passOnAfterStart, type, context, text);
         return;
     }
     if (type == QtFatalMsg) {
@@ -124,7 +128,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 // or stops reading, leaves the program to die of SIGPIPE, silently, before Qt can notice and
 // say that the connection broke. With SIGPIPE ignored the write fails instead, and Qt says so.
 // For the window's life only: the command line's answers end as a command's do.
-void LetBrokenPipesFailWrites() {
+void IgnoreBrokenPipes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -141,7 +145,7 @@ void GoWithoutASessionBus() {
 // Where no session bus is set and none sits at the user's runtime folder, D-Bus would start
 // one on the program's behalf (dbus-launch --autolaunch, which outlives it). Without a session
 // bus there is no screen reader to talk to either, so the program asks for none.
-void KeepFromAutolaunchingASessionBus() {
+void PreventSessionBusAutolaunch() {
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
         !UserBusSocketIn(RuntimeFolder()).empty()) {
         return;
@@ -244,33 +248,36 @@ void EndWhereThePlatformHasNoScreen(const QList<HeldMessage>& held) {
 
 } // namespace
 
-void StartOnTheDesktop(const CommandLine& commandLine,
-                       const std::function<void()>& buildApplication) {
+void RunStartupSequence(const CommandLine& commandLine,
+                        const std::function<void()>& buildApplication) {
     // Before the first line: a standard error whose reader has gone is no reason to end.
-    LetBrokenPipesFailWrites();
+    IgnoreBrokenPipes();
     // Before any library reads the locale (fontconfig quotes it raw).
-    IgnoreLocaleSettingsWithControlBytes();
+    IgnoreUnsafeLocaleSettings();
     UseUtf8CharactersInTheCLocale();
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }
     // Before anything reads XDG_RUNTIME_DIR, WAYLAND_DISPLAY or the bus's address, which it
     // may set.
-    UsePrivateRuntimeFolderWhereNeeded();
+    UsePrivateRuntimeFolder();
     // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
     PreferPlatformWithFrames(commandLine);
     if (const auto unusable =
             QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
         EndWithOneLine(*unusable);
     }
-    KeepWaylandLinesPrintable();
+    // The crash it watches for is Qt's, mended in 6.5.1 (qtwayland 5b64b363).
+    if (SetWaylandLogHandler() && RunningQtHasFault(QtFault::WindowAfterARefusal)) {
+        WatchForCrashAfterRefusal();
+    }
     IgnoreUnusableScaleSettings();
-    KeepFromAutolaunchingASessionBus();
+    PreventSessionBusAutolaunch();
     GoWithoutASilentSessionBus();
 
     // The platform's start: Qt's messages, what libraries write themselves, a server that
     // goes and one that falls silent, each watched for as long as it lasts.
-    handedOverWaylandSocket = qEnvironmentVariable("WAYLAND_SOCKET");
+    handedOverWaylandSocket = ProcessVariable("WAYLAND_SOCKET");
     QList<HeldMessage> held;
     heldMessages = &held;
     passOnAfterStart = qInstallMessageHandler(HoldWhileStarting);

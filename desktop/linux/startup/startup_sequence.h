@@ -1,3 +1,4 @@
+// The start-up sequence: each environment step in its order, then Qt's start under watch.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@ struct CommandLine;
 // (which makes the application object) and what follows it. Where the program cannot start
 // (no display, a silent one, a limit too low), says why in one line and ends the process with
 // status 1, instead of Qt's abort or a hang.
-void StartOnTheDesktop(const CommandLine& commandLine,
-                       const std::function<void()>& buildApplication);
+void RunStartupSequence(const CommandLine& commandLine,
+                        const std::function<void()>& buildApplication);
 
 } // namespace velkora

@@ -1,14 +1,10 @@
+// The program ends with its window where another X11 client destroys it.
 #include "desktop/linux/x11/destroyed_window_watch.h"
-
-#include "desktop/lines/one_line.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QPointer>
-#include <QVersionNumber>
 #include <QWidget>
 
 #include <xcb/xproto.h>
@@ -43,37 +39,14 @@ private:
     QPointer<QWidget> window_;
 };
 
-// The widget hears of a close before it hides its window.
-class EndsBeforeHiding final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) {
-            EndNow({}, 0);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
-void EndWhenWindowIsDestroyedElsewhere(QWidget& window) {
+void EndWithDestroyedWindow(QWidget& window) {
     if (QGuiApplication::platformName() != u"xcb") {
         return;
     }
     static DestroyedOnX11 filter(window);
     QCoreApplication::instance()->installNativeEventFilter(&filter);
-}
-
-bool HidingMayAbort(QStringView platform, const QVersionNumber& qt) {
-    return platform == u"wayland" && qt < QVersionNumber(6, 4, 3);
-}
-
-void EndAtACloseWhereHidingMayAbort(QWidget& window) {
-    if (!HidingMayAbort(QGuiApplication::platformName(), QLibraryInfo::version())) {
-        return;
-    }
-    static EndsBeforeHiding filter;
-    window.installEventFilter(&filter);
 }
 
 } // namespace velkora

@@ -1,22 +1,12 @@
+// The program ends with its window where another X11 client destroys it.
 #pragma once
 
-class QStringView;
-class QVersionNumber;
 class QWidget;
 
 namespace velkora {
 
 // The program's life is its window's: where another client destroys the window (as
 // `xdotool windowclose` does on X11), the program ends as after a close, with status 0.
-void EndWhenWindowIsDestroyedElsewhere(QWidget& window);
-
-// Qt 6.4.2's Wayland client may abort in libwayland as it hides a window whose frame callback
-// the compositor answers at that moment (mended in Qt 6.4.3). There, a close ends the program
-// with status 0 before the window is hidden: nothing needs saving, and the compositor forgets
-// a client that leaves. Elsewhere the close takes its usual course.
-void EndAtACloseWhereHidingMayAbort(QWidget& window);
-
-// Whether that is so on this platform (Qt's name for it) and under this release of Qt.
-bool HidingMayAbort(QStringView platform, const QVersionNumber& qt);
+void EndWithDestroyedWindow(QWidget& window);
 
 } // namespace velkora

@@ -1,6 +1,8 @@
 // The X resources (xrdb) that Qt's X11 platform reads as it starts, read the same way first.
 #include "desktop/linux/x11/x_resources.h"
 
+#include "desktop/linux/library_symbols.h"
+
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
@@ -15,25 +17,19 @@ namespace velkora {
 namespace {
 
 // The functions of libxcb the question needs; nothing of libxcb is linked into the program.
-struct Xcb {
-    explicit Xcb(void* library)
-        : handle(library) {}
+struct Xcb : LibrarySymbols {
+    using LibrarySymbols::LibrarySymbols;
 
-    template <typename T> bool find(T& symbol, const char* name) {
-        symbol = reinterpret_cast<T>(dlsym(handle, name));
-        return symbol != nullptr;
-    }
     bool FindAll() {
-        return find(connect, "xcb_connect") && find(disconnect, "xcb_disconnect") &&
-               find(hasError, "xcb_connection_has_error") && find(setup, "xcb_get_setup") &&
-               find(roots, "xcb_setup_roots_iterator") && find(next, "xcb_screen_next") &&
-               find(getProperty, "xcb_get_property") &&
-               find(propertyReply, "xcb_get_property_reply") &&
-               find(value, "xcb_get_property_value") &&
-               find(valueLength, "xcb_get_property_value_length");
+        return Find(connect, "xcb_connect") && Find(disconnect, "xcb_disconnect") &&
+               Find(hasError, "xcb_connection_has_error") && Find(setup, "xcb_get_setup") &&
+               Find(roots, "xcb_setup_roots_iterator") && Find(next, "xcb_screen_next") &&
+               Find(getProperty, "xcb_get_property") &&
+               Find(propertyReply, "xcb_get_property_reply") &&
+               Find(value, "xcb_get_property_value") &&
+               Find(valueLength, "xcb_get_property_value_length");
     }
 
-    void* handle;
     decltype(&xcb_connect) connect = nullptr;
     decltype(&xcb_disconnect) disconnect = nullptr;
     decltype(&xcb_connection_has_error) hasError = nullptr;

@@ -1,12 +1,13 @@
-#include "desktop/linux/wayland/compositor_frames.h"
+// Asks the Wayland compositor, before Qt does, whether it draws its clients' frames.
+#include "desktop/linux/wayland/decorations_probe.h"
 
+#include "desktop/linux/library_symbols.h"
 #include "desktop/linux/startup/session_environment.h"
-
-#include "desktop/linux/wayland/wayland_lines.h"
+#include "desktop/linux/wayland/wayland_client_library.h"
+#include "desktop/linux/wayland/wayland_log_lines.h"
 
 #include <wayland-client-protocol.h>
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -24,16 +25,9 @@ namespace velkora {
 namespace {
 
 // The library's functions the question needs, found in the one copy the program loads.
-struct WaylandClient {
-    explicit WaylandClient(void* library)
-        : handle(library) {}
+struct WaylandClient : LibrarySymbols {
+    using LibrarySymbols::LibrarySymbols;
 
-    template <typename T> bool find(T& symbol, const char* name) {
-        symbol = reinterpret_cast<T>(dlsym(handle, name));
-        return symbol != nullptr;
-    }
-
-    void* handle;
     wl_display* (*connectToFd)(int) = nullptr;
     void (*setLogHandler)(wl_log_func_t) = nullptr;
     void (*disconnect)(wl_display*) = nullptr;
@@ -172,23 +166,23 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
     WaylandClient w(WaylandClientLibrary());
-    if (w.handle == nullptr || !w.find(w.connectToFd, "wl_display_connect_to_fd") ||
-        !w.find(w.setLogHandler, "wl_log_set_handler_client") ||
-        !w.find(w.disconnect, "wl_display_disconnect") || !w.find(w.getFd, "wl_display_get_fd") ||
-        !w.find(w.flush, "wl_display_flush") || !w.find(w.prepareRead, "wl_display_prepare_read") ||
-        !w.find(w.readEvents, "wl_display_read_events") ||
-        !w.find(w.cancelRead, "wl_display_cancel_read") ||
-        !w.find(w.dispatchPending, "wl_display_dispatch_pending") ||
-        !w.find(w.marshalFlags, "wl_proxy_marshal_flags") ||
-        !w.find(w.addListener, "wl_proxy_add_listener") || !w.find(w.destroy, "wl_proxy_destroy") ||
-        !w.find(w.version, "wl_proxy_get_version") ||
-        !w.find(w.registryInterface, "wl_registry_interface") ||
-        !w.find(w.callbackInterface, "wl_callback_interface")) {
+    if (!w.IsLoaded() || !w.Find(w.connectToFd, "wl_display_connect_to_fd") ||
+        !w.Find(w.setLogHandler, "wl_log_set_handler_client") ||
+        !w.Find(w.disconnect, "wl_display_disconnect") || !w.Find(w.getFd, "wl_display_get_fd") ||
+        !w.Find(w.flush, "wl_display_flush") || !w.Find(w.prepareRead, "wl_display_prepare_read") ||
+        !w.Find(w.readEvents, "wl_display_read_events") ||
+        !w.Find(w.cancelRead, "wl_display_cancel_read") ||
+        !w.Find(w.dispatchPending, "wl_display_dispatch_pending") ||
+        !w.Find(w.marshalFlags, "wl_proxy_marshal_flags") ||
+        !w.Find(w.addListener, "wl_proxy_add_listener") || !w.Find(w.destroy, "wl_proxy_destroy") ||
+        !w.Find(w.version, "wl_proxy_get_version") ||
+        !w.Find(w.registryInterface, "wl_registry_interface") ||
+        !w.Find(w.callbackInterface, "wl_callback_interface")) {
         return std::nullopt;
     }
     w.setLogHandler(Silent);
     const auto answer = Ask(w, deadline);
-    w.setLogHandler(WaylandLineAsOneLine); // Qt's connection shares the library
+    w.setLogHandler(PassOnWaylandLine); // Qt's connection shares the library
     return answer;
 }
 

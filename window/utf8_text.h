@@ -1,3 +1,4 @@
+// The core's UTF-8 texts to Qt's QString and back.
 #pragma once
 
 #include <QString>

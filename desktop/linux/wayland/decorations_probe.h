@@ -1,3 +1,4 @@
+// Asks the Wayland compositor, before Qt does, whether it draws its clients' frames.
 #pragma once
 
 #include <chrono>

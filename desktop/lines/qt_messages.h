@@ -1,3 +1,4 @@
+// Qt's messages while the program runs: what ends it, what is dropped, what is passed on.
 #pragma once
 
 #include <QString>
@@ -27,23 +28,22 @@ void EndIfTheDisplayConnectionBroke(const QString& text);
 // act on: a thread that could not start, and a lost Wayland or X11 connection, which ends the
 // program with status 1 after one line, however many of Qt's threads report it. Drops Qt's
 // word of a screen reader's subscriptions that its bridge does not know and of its late
-// answers to keys, which are no fault,
-// Qt 6.8's note that it switched a locale that is not UTF-8 to C.UTF-8, which it mends,
-// and Qt's words on a runtime folder that nothing could make.
+// answers to keys, which are no fault, Qt 6.8's note that it switched a locale that is not
+// UTF-8 to C.UTF-8, which it mends, and Qt's words on a runtime folder that nothing could make.
 void WatchMessagesWhileRunning(QtMessageHandler next);
 
 // Both of the above, in that order: what ends the program, whether it starts or runs.
 void EndIfTheProgramCannotGoOn(const QString& text);
 
-// A text as the program's lines show it: Qt's words, or a name from the environment, with
-// control bytes as '?'.
-QString PrintableText(const QString& text);
+// A text as the program's lines show it (Printable): Qt's words, or a name from the
+// environment, with control characters as '?'.
+QString Printable(const QString& text);
 
-// Passes one of Qt's messages on to `next` as printable text, its control bytes shown as
-// '?': Qt quotes variables and names as they came, and a line must neither split nor run a
-// terminal's escape sequence. Where Qt's own words break a line after a sentence, the next
-// one follows after a space.
-void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
+// Passes one of Qt's messages on to `next` as one line of printable text, as PassOnAsOneLine
+// writes a library's words: Qt quotes variables and names as they came, and a line must
+// neither split nor run a terminal's escape sequence. Where Qt's own words break a line after
+// a sentence, the next one follows after a space.
+void PassOnAsOneLine(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text);
 
 } // namespace velkora

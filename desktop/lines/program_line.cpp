@@ -1,53 +1,7 @@
-#include "desktop/lines/one_line.h"
-
-#include "desktop/lines/standard_descriptors.h"
-
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
-#include <thread>
+// The program's lines as they are made: the prefix, the text shown printable, the line's end.
+#include "desktop/lines/program_line.h"
 
 namespace velkora {
-
-namespace {
-
-// Lock-free, so a signal handler may read it.
-std::atomic<int> programsStandardError{STDERR_FILENO};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-// The teardown's end and the deadline's, one after the other.
-std::mutex teardown;
-bool tornDown = false;
-
-// write() may take less than all of it, or be interrupted; false with errno set on failure.
-bool WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-} // namespace
-
-int ProgramsStandardError() {
-    return programsStandardError.load();
-}
-
-void SayLinesOn(int descriptor) {
-    programsStandardError.store(descriptor);
-}
 
 namespace {
 
@@ -117,47 +71,12 @@ std::string Printable(std::string_view text) {
     return shown;
 }
 
-bool SayOneLine(std::string_view text) {
-    return WriteAll(ProgramsStandardError(), "velkora: " + Printable(text) + '\n');
-}
-
-bool PassOnAsOneLine(std::string_view text) {
-    return WriteAll(ProgramsStandardError(), Printable(text) + '\n');
-}
-
-void EndWithOneLine(std::string_view text) {
-    EndNow("velkora: " + Printable(text) + '\n');
-}
-
-void EndNow(std::string_view prepared, int status) {
-    WriteAll(ProgramsStandardError(), prepared);
-    // No destructors of other threads' objects, but the program's own clean-up.
-    std::quick_exit(status);
-}
-
-TeardownDeadline::TeardownDeadline(int status) {
-    std::thread([status] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const std::lock_guard lock(teardown);
-        if (!tornDown) {
-            EndNow({}, status);
-        }
-    }).detach();
-}
-
-TeardownDeadline::~TeardownDeadline() {
-    const std::lock_guard lock(teardown);
-    tornDown = true;
-}
-
-int PrintOrSayWhyNot(std::string_view text) {
-    // Opened on /dev/null at start, where it was closed: the answer still went nowhere.
-    if (!WasClosedAtStart(STDOUT_FILENO) && WriteAll(STDOUT_FILENO, text)) {
-        return 0;
-    }
-    const int error = WasClosedAtStart(STDOUT_FILENO) ? EBADF : errno;
-    SayOneLine(std::string("write error: ") + std::strerror(error));
-    return 1;
+std::string ProgramLine(std::string_view text) {
+    constexpr std::string_view Prefix = "velkora: ";
+    std::string line(Prefix);
+    line += Printable(text);
+    line += '\n';
+    return line;
 }
 
 } // namespace velkora
