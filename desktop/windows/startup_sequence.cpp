@@ -3,9 +3,6 @@
 
 #include "desktop/windows/console.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QString>
