@@ -1,5 +1,5 @@
 // main(): the command line's answer, or the window on the desktop until it closes.
-#include "app/application.h"
+#include "app/linux/application.h"
 #include "desktop/lines/command_line.h"
 #include "desktop/lines/output.h"
 #include "desktop/lines/standard_descriptors.h"

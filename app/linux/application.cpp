@@ -1,5 +1,5 @@
 // The application object, built inside the start-up sequence, with the program's name and icon.
-#include "app/application.h"
+#include "app/linux/application.h"
 
 #include "desktop/linux/startup/startup_sequence.h"
 #include "window/program_icon.h"
