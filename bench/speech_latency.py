@@ -26,7 +26,8 @@ With VELKORA_BENCH_VERBOSE=1 it also prints what was said. With VELKORA_BENCH_BU
 per key, the AT-SPI events each window sent and the calls Orca made back to it before the
 first words (dbus-monitor on the AT-SPI bus, which slows the bus a little: the times of such
 a run are not the figures); with VELKORA_BENCH_BUS=sequence it lists those events in order
-instead, each with the calls that followed it.
+instead, each with the calls that followed it, and with VELKORA_BENCH_BUS=paths each of those
+calls too: the object asked (the last part of its path) and what was asked of it.
 """
 
 import argparse
