@@ -26,7 +26,8 @@ With VELKORA_BENCH_VERBOSE=1 it also prints what was said. With VELKORA_BENCH_BU
 per key, the AT-SPI events each window sent and the calls Orca made back to it before the
 first words (dbus-monitor on the AT-SPI bus, which slows the bus a little: the times of such
 a run are not the figures); with VELKORA_BENCH_BUS=sequence it lists those events in order
-instead, each with the calls that followed it.
+instead, each with the calls that followed it, and with VELKORA_BENCH_BUS=paths each of those
+calls too: the object asked (the last part of its path) and what was asked of it.
 """
 
 import argparse
@@ -129,7 +130,7 @@ class BusCount:
     Its log is read as it grows, each part once."""
 
     HEADER = re.compile(r"^(signal|method call|method return|error) time=([0-9.]+) "
-                        r"sender=(\S+) -> destination=(\S+) .*?(?:interface=(\S+); "
+                        r"sender=(\S+) -> destination=(\S+) .*?(?:path=(\S+); )?(?:interface=(\S+); "
                         r"member=(\S+))?$")
 
     def __init__(self, session):
@@ -169,9 +170,10 @@ class BusCount:
         for line in new.decode("utf-8", "replace").splitlines():
             match = self.HEADER.match(line)
             if match:
-                kind, stamp, sender, destination, interface, member = match.groups()
+                kind, stamp, sender, destination, path, interface, member = match.groups()
                 self.current = [float(stamp), kind, sender, destination,
-                                "%s.%s" % ((interface or "").rsplit(".", 1)[-1], member)]
+                                "%s.%s" % ((interface or "").rsplit(".", 1)[-1], member),
+                                (path or "").rsplit("/", 1)[-1]]
                 self.found.append(self.current)
             elif self.current is not None and line.startswith("   string ") and \
                     self.current[1] in ("signal", "method call") and \
@@ -183,29 +185,36 @@ class BusCount:
                     self.current[4] += " " + argument
         return self.found
 
-    def sequence(self, name, start, end):
-        """Each event the client sent, with the number of calls made to it until the next."""
+    def sequence(self, name, start, end, paths=False):
+        """Each event the client sent, with the number of calls made to it until the next;
+        with paths, also each call in order: the object asked (the last part of its path) and
+        what was asked of it."""
         lines = []
         calls = 0
-        for stamp, kind, sender, destination, what in self.messages():
+        asked = []
+        for stamp, kind, sender, destination, what, path in self.messages():
             if not start <= stamp < end:
                 continue
             if kind == "signal" and sender == name:
                 if lines:
                     lines[-1] += " -> %d calls" % calls
-                lines.append("%6.1f ms %s" % ((stamp - start) * 1000, what))
+                lines.extend(asked)
+                asked = []
+                lines.append("%6.1f ms %s %s" % ((stamp - start) * 1000, path, what))
                 calls = 0
             elif kind == "method call" and destination == name:
                 calls += 1
+                if paths:
+                    asked.append("           %s %s" % (path, what))
         if lines:
             lines[-1] += " -> %d calls" % calls
-        return lines
+        return lines + asked
 
     def count(self, name, start, end):
         """Signals the client sent and calls it was sent, by what they were."""
         sent = collections.Counter()
         asked = collections.Counter()
-        for stamp, kind, sender, destination, what in self.messages():
+        for stamp, kind, sender, destination, what, _ in self.messages():
             if not start <= stamp < end:
                 continue
             if kind == "signal" and sender == name:
@@ -255,8 +264,8 @@ def run_window(session, program, caption, pace, bus=None):
             if verbose:
                 print("%s / %s: before the first words %d events, %d calls back" % (
                     caption, name, sum(sent.values()), calls))
-            if verbose == "sequence":
-                for line in bus.sequence(bus_name, wall, first_words):
+            if verbose in ("sequence", "paths"):
+                for line in bus.sequence(bus_name, wall, first_words, verbose == "paths"):
                     print("    " + line)
             elif verbose:
                 for what, count in sent.most_common():

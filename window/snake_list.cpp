@@ -4,11 +4,42 @@
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 #include <utility>
 
 namespace velkora {
+
+namespace {
+
+// The list that is getting focus with a pick: its current entry's focus event follows at once.
+QPointer<QObject>& ListGettingFocus() {
+    static QPointer<QObject> list;
+    return list;
+}
+
+QAccessible::UpdateHandler& HandlerBefore() {
+    static QAccessible::UpdateHandler handler = nullptr;
+    return handler;
+}
+
+// Holds back the list's own focus event. A screen reader works through each focus event it
+// gets; Orca 43 spends some hundred calls on one that the entry's overtakes before it speaks,
+// and the entry's, whose parent is the list, tells it the list has the keyboard too.
+void WithoutTheListsOwnFocus(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus && event->child() < 0 &&
+        event->object() == ListGettingFocus()) {
+        return;
+    }
+    // Qt gives an installed handler the events in place of its bridge: the rest go on as
+    // they would without it.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(HandlerBefore());
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+} // namespace
 
 SnakeList::SnakeList(QWidget* parent)
     : QListWidget(parent) {
@@ -17,6 +48,10 @@ SnakeList::SnakeList(QWidget* parent)
     // Every entry is one line in one font; otherwise each move of the selection measures
     // all of them again.
     setUniformItemSizes(true);
+}
+
+SnakeList::~SnakeList() {
+    StopHoldingBackOwnFocus();
 }
 
 QItemSelectionModel::SelectionFlags SnakeList::selectionCommand(const QModelIndex& index,
@@ -81,12 +116,22 @@ void SnakeList::focusInEvent(QFocusEvent* event) {
     setAutoScroll(autoScroll);
     QListWidget::focusInEvent(event);
     // Qt announces the list itself as focused after this handler; a screen reader would then
-    // say "list" and not which snake is picked. The entry is announced after that, once,
-    // unless a press or a key has made another entry current (and announced it) meanwhile.
+    // say "list" and not which snake is picked. That announcement is held back, and the entry
+    // announced in its place, once, unless a press or a key has made another entry current
+    // (and announced it) meanwhile.
+    if (QAccessible::isActive() && ListGettingFocus() == nullptr) {
+        const QAccessible::UpdateHandler before =
+            QAccessible::installUpdateHandler(WithoutTheListsOwnFocus);
+        if (before != WithoutTheListsOwnFocus) {
+            HandlerBefore() = before;
+        }
+        ListGettingFocus() = this;
+    }
     entryToAnnounce_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
+            StopHoldingBackOwnFocus();
             if (std::exchange(entryToAnnounce_, false)) {
                 AnnounceCurrentEntry();
             }
@@ -178,6 +223,19 @@ void SnakeList::ReportSelectionChanges() {
                                                 : QAccessible::SelectionRemove);
         event.setChild(row);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+void SnakeList::StopHoldingBackOwnFocus() {
+    if (ListGettingFocus() != this) {
+        return;
+    }
+    ListGettingFocus() = nullptr;
+    // Unless another handler has taken the place since, as a test's recorder does.
+    const QAccessible::UpdateHandler current =
+        QAccessible::installUpdateHandler(std::exchange(HandlerBefore(), nullptr));
+    if (current != WithoutTheListsOwnFocus) {
+        QAccessible::installUpdateHandler(current);
     }
 }
 

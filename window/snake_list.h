@@ -11,6 +11,9 @@ class SnakeList final : public QListWidget {
 
 public:
     explicit SnakeList(QWidget* parent);
+    ~SnakeList() override;
+    SnakeList(const SnakeList&) = delete;
+    SnakeList& operator=(const SnakeList&) = delete;
 
     // Selects the entry and scrolls it into view. Without keyboard focus the current entry
     // follows only once the list gets focus: the current entry is where the keyboard is.
@@ -36,6 +39,8 @@ protected:
 
 private:
     void AnnounceCurrentEntry();
+    // Ends holding back the list's own focus event, which getting focus with a pick began.
+    void StopHoldingBackOwnFocus();
     void ReportSelectionChanges();
 
     bool gettingFocus_ = false;

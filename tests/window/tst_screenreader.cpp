@@ -410,10 +410,11 @@ void tst_ScreenReader::tellsAScreenReaderTheFocusFirstAndOnce_data() {
         << QList<int>{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Down} << int(Qt::Key_Down) << -1
         << QStringLiteral("Option1(2)") << QStringList{QStringLiteral("Focus Option1(2)")}
         << QStringList{u'-' + cobra, u'+' + mamba};
+    // With a snake picked, the picked entry is where the keyboard goes: the list's own focus
+    // would only be overtaken by it, after a screen reader had worked through it.
     QTest::newRow("Tab into the list, a snake picked")
         << onAfrica << int(Qt::Key_Tab) << -1 << QStringLiteral("List1(0)")
-        << QStringList{QStringLiteral("Focus List1(0)"), QStringLiteral("Focus List1(0)/") + mamba}
-        << QStringList{};
+        << QStringList{QStringLiteral("Focus List1(0)/") + mamba} << QStringList{};
     QTest::newRow("Shift+Tab into the list, nothing picked")
         << QList<int>{Qt::Key_Backtab} << int(Qt::Key_Backtab) << -1 << QStringLiteral("List1(0)")
         << QStringList{QStringLiteral("Focus List1(0)")} << QStringList{};
@@ -431,7 +432,7 @@ void tst_ScreenReader::tellsAScreenReaderTheFocusFirstAndOnce_data() {
         << QStringList{u'+' + kufia};
     QTest::newRow("a click on another entry, a snake picked")
         << onAfrica << 0 << 11 << QStringLiteral("List1(0)")
-        << QStringList{QStringLiteral("Focus List1(0)"), QStringLiteral("Focus List1(0)/") + kufia}
+        << QStringList{QStringLiteral("Focus List1(0)/") + kufia}
         << QStringList{u'-' + mamba, u'+' + kufia};
 }
 
