@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velkora {
+
+// The display number of a display on this machine's own sockets (":0", ":0.0", "unix:0"),
+// the only kind that can be proven gone; empty for any other.
+std::string_view LocalDisplayNumber(std::string_view display);
 
 // Qt 6.4 reads some of the X server's first replies unchecked (its atoms), so an X server
 // that goes away as Qt connects crashes the program, silently. While a watch lives, such a
