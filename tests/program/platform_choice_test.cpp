@@ -24,7 +24,8 @@ TEST_F(ProgramOnXServer, PrefersXWaylandInAWaylandSession) {
     const std::filesystem::path compositor =
         std::filesystem::path(Variable("XDG_RUNTIME_DIR")) / Variable("WAYLAND_DISPLAY");
     if (Variable("WAYLAND_DISPLAY").empty() || !std::filesystem::is_socket(compositor)) {
-        GTEST_SKIP() << "no Wayland compositor in this session (program.xvfb.in-session has one)";
+        GTEST_SKIP() << "no Wayland compositor in this session "
+                        "(program.xvfb.in-session.platform_choice has one)";
     }
     auto environment = Environment();
     environment["XDG_SESSION_TYPE"] = "wayland";

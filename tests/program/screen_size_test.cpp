@@ -20,7 +20,8 @@ TEST_F(ProgramOnXServer, StaysWholeWhenTheScreenShrinks) {
     if (!resize("800x600")) {
         display.RequestClose(*window);
         program.WaitForExit(20s);
-        GTEST_SKIP() << "this X server cannot change its size (program.xorg-dummy's can)";
+        GTEST_SKIP()
+            << "this X server cannot change its size (program.xorg-dummy.screen_size's can)";
     }
     const std::pair<int, int> centred(800 / 2 - 465 / 2, 600 / 2 - 345 / 2);
     WaitUntil([&] { return display.Position(*window) == centred; }, 10s);
