@@ -1,7 +1,7 @@
 #include "bare_window.h"
 
 #include "window/assignment_text.h"
-#include "window/core_text.h"
+#include "window/utf8_text.h"
 #include "window/window_font.h"
 
 #include <QGroupBox>

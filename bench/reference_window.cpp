@@ -3,7 +3,7 @@
 // list as a hidden child, a read-only text box. The yardstick for how soon a screen reader
 // speaks (bench/speech_latency.py).
 #include "core/catalogue.h"
-#include "window/core_text.h"
+#include "window/utf8_text.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -9,7 +9,7 @@ A key's time is taken just before xdotool sends it.
 Needs what the Orca test needs (tests/orca), whose session it starts:
 
     bench/speech_latency.py [--cores N] [--no-calls] \\
-        build/release/window/velkora build/release/bench/velkora_speech_reference [rounds]
+        build/release/app/velkora build/release/bench/velkora_speech_reference [rounds]
 
 Prints, per key, the median ms to the first words and (for the program) to its announcement,
 the ratio of first words to the reference window's, and the calls Orca made back to each window

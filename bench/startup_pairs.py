@@ -6,7 +6,7 @@ to its window's map and first paint, with its peak memory by then, by velkora_fi
     bench/startup_pairs.py [--rounds 25] [--cold] METER PROGRAM=TITLE PROGRAM=TITLE...
 
     bench/startup_pairs.py build/release/bench/velkora_first_paint \\
-        build/release/window/velkora=Велкора \\
+        build/release/app/velkora=Велкора \\
         "build/release/bench/velkora_plain_window=Plain window" \\
         "build/release/bench/velkora_bare_window_program=Bare window"
 

@@ -8,11 +8,11 @@ Run it under tests/wayland/with-weston --xwayland, with VELKORA_WESTON_PROBE_MOD
 built module by its full path (build/<preset>/tests/program/velkora_weston_probe.so):
 
     VELKORA_WESTON_PROBE_MODULE=$PWD/build/release/tests/program/velkora_weston_probe.so \\
-        tests/wayland/with-weston --xwayland bench/wayland_startup.py build/release/window/velkora
+        tests/wayland/with-weston --xwayland bench/wayland_startup.py build/release/app/velkora
 
 or under tests/wayland/with-sway, which needs nothing more:
 
-    tests/wayland/with-sway bench/wayland_startup.py build/release/window/velkora
+    tests/wayland/with-sway bench/wayland_startup.py build/release/app/velkora
 
 Prints, per way, the median and the range in ms, and the ratio to the program's own choice on
 that compositor (XWayland on weston, native on sway). A second argument names the caption to

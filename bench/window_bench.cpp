@@ -79,7 +79,7 @@ void BM_WindowContinentPickHandler(benchmark::State& state) {
     }
     std::size_t k = 0;
     for (auto _ : state) {
-        Q_EMIT options[k]->picked();
+        Q_EMIT options[k]->Picked();
         k = (k + 1) % options.size();
     }
     QCoreApplication::processEvents();

@@ -1,3 +1,4 @@
+// The continents and their venomous snakes, with the codes that tie each snake to its continent.
 #pragma once
 
 #include <array>

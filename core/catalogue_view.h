@@ -1,3 +1,4 @@
+// The contract through which the selection logic sees the window.
 #pragma once
 
 #include <cstdint>

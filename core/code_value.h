@@ -1,3 +1,4 @@
+// The numeric value of a snake's code, as the hidden code list holds it.
 #pragma once
 
 #include <string_view>

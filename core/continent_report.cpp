@@ -1,3 +1,4 @@
+// The report of one continent's snakes (ShowContinentSnakes) and the indices it takes.
 #include "core/continent_report.h"
 
 #include "core/catalogue.h"

@@ -1,3 +1,4 @@
+// The report of one continent's snakes (ShowContinentSnakes) and the indices it takes.
 #pragma once
 
 #include "core/catalogue_view.h"

@@ -1,3 +1,4 @@
+// A CatalogueView without a window, for the logic's tests and benchmarks.
 #include "core/headless_catalogue_view.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// A CatalogueView without a window, for the logic's tests and benchmarks.
 #pragma once
 
 #include "core/catalogue.h"

@@ -1,3 +1,4 @@
+// The logic that keeps the snake list and the continent options in agreement.
 #include "core/selection_controller.h"
 
 #include "core/code_value.h"

@@ -1,3 +1,4 @@
+// The logic that keeps the snake list and the continent options in agreement.
 #pragma once
 
 #include "core/catalogue_view.h"

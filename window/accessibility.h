@@ -1,3 +1,4 @@
+// The program's own accessible interfaces, given to Qt for their classes.
 #pragma once
 
 #include <QAccessible>

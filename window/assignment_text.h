@@ -1,3 +1,4 @@
+// The output box's text until the first pick.
 #pragma once
 
 #include <string_view>

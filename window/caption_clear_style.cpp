@@ -1,3 +1,4 @@
+// A group box's style that keeps the box's caption clear above what the box holds.
 #include "window/caption_clear_style.h"
 
 #include <QImage>
@@ -32,7 +33,7 @@ void CaptionClearStyle::drawComplexControl(ComplexControl control,
     }
     QStyleOptionGroupBox caption = *box;
     caption.subControls = SC_GroupBoxLabel;
-    const int up = lift(caption, *painter, *widget);
+    const int up = Lift(caption, *painter, *widget);
     if (up == 0) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
@@ -48,7 +49,7 @@ void CaptionClearStyle::drawComplexControl(ComplexControl control,
 
 // How far the caption, painted as the style paints it, must go up to keep clear of the topmost
 // control: nothing where it is clear already.
-int CaptionClearStyle::lift(const QStyleOptionGroupBox& caption, const QPainter& painter,
+int CaptionClearStyle::Lift(const QStyleOptionGroupBox& caption, const QPainter& painter,
                             const QWidget& box) const {
     int top = std::numeric_limits<int>::max();
     for (const QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

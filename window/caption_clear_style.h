@@ -22,7 +22,7 @@ public:
                             QPainter* painter, const QWidget* widget) const override;
 
 private:
-    int lift(const QStyleOptionGroupBox& caption, const QPainter& painter,
+    int Lift(const QStyleOptionGroupBox& caption, const QPainter& painter,
              const QWidget& box) const;
 };
 

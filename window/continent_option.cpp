@@ -1,3 +1,4 @@
+// The continent's option button, which says each pick once.
 #include "window/continent_option.h"
 
 #include <QScopedValueRollback>
@@ -11,31 +12,31 @@ ContinentOption::ContinentOption(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
     // A click on an unchecked option emits toggled and then clicked; a click on the checked
     // one only clicked; a Toggle or setChecked from code only toggled. Inside a click the
-    // toggle is left to the click, so that every action says picked() exactly once.
+    // toggle is left to the click, so that every action says Picked() exactly once.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (!checked) {
             return;
         }
-        becomeTabStop();
+        BecomeTabStop();
         if (!inClick_) {
-            pick();
+            Pick();
         }
     });
-    connect(this, &QAbstractButton::clicked, this, &ContinentOption::pick);
+    connect(this, &QAbstractButton::clicked, this, &ContinentOption::Pick);
 }
 
-QList<ContinentOption*> ContinentOption::group() const {
+QList<ContinentOption*> ContinentOption::Group() const {
     return parentWidget()->findChildren<ContinentOption*>(Qt::FindDirectChildrenOnly);
 }
 
-void ContinentOption::pick() {
-    const auto options = group();
+void ContinentOption::Pick() {
+    const auto options = Group();
     if (std::any_of(options.begin(), options.end(),
                     [](const ContinentOption* option) { return option->handlingKey_; })) {
         pickWaiting_ = true;
         return;
     }
-    Q_EMIT picked();
+    Q_EMIT Picked();
 }
 
 // An arrow key checks the next option before it moves the focus there. What the pick changes
@@ -46,17 +47,17 @@ void ContinentOption::keyPressEvent(QKeyEvent* event) {
         const QScopedValueRollback handlingKey(handlingKey_, true);
         QRadioButton::keyPressEvent(event);
     }
-    for (ContinentOption* option : group()) {
+    for (ContinentOption* option : Group()) {
         if (std::exchange(option->pickWaiting_, false)) {
-            Q_EMIT option->picked();
+            Q_EMIT option->Picked();
         }
     }
 }
 
 // Tab enters a radio group at one option. Qt moves that stop only when an option gets focus,
 // so an option checked from code (after a snake pick) would leave it on an unchecked one.
-void ContinentOption::becomeTabStop() {
-    for (ContinentOption* option : group()) {
+void ContinentOption::BecomeTabStop() {
+    for (ContinentOption* option : Group()) {
         const Qt::FocusPolicy policy = option->focusPolicy();
         option->setFocusPolicy(option == this ? Qt::FocusPolicy(policy | Qt::TabFocus)
                                               : Qt::FocusPolicy(policy & ~Qt::TabFocus));

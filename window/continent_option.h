@@ -1,10 +1,11 @@
+// The continent's option button, which says each pick once.
 #pragma once
 
 #include <QRadioButton>
 
 namespace velkora {
 
-// An option button that says once, by picked(), each time it is made the selected option:
+// An option button that says once, by Picked(), each time it is made the selected option:
 // by a click or a key (also on the option that is already selected), by an assistive
 // technology's Toggle, or by code. An arrow key's pick is said once the key has moved the focus.
 class ContinentOption final : public QRadioButton {
@@ -14,7 +15,7 @@ public:
     ContinentOption(const QString& caption, QWidget* parent);
 
 Q_SIGNALS:
-    void picked();
+    void Picked();
 
 protected:
     bool hitButton(const QPoint& pos) const override;
@@ -22,9 +23,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void becomeTabStop();
-    void pick();
-    QList<ContinentOption*> group() const;
+    void BecomeTabStop();
+    void Pick();
+    QList<ContinentOption*> Group() const;
 
     bool inClick_ = false;
     bool handlingKey_ = false; // an arrow key may pick another option of the group

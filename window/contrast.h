@@ -1,3 +1,4 @@
+// Colour contrast: the WCAG ratio, and a text colour that reads on its background.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// The keyboard focus drawn as a ring along a control's edges.
 #include "window/focus_ring.h"
 
 #include "window/contrast.h"
@@ -44,20 +45,20 @@ FocusRings::FocusRings(QWidget& window, const QList<QColor>& around)
     , window_(window)
     , outer_(StandsOutFrom(around))
     , inner_(outer_ == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black)) {
-    watch(&window_);
+    Watch(&window_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
         // A style may lay a widget of its own over the control as it takes the focus, one
         // that its parent is not told of (a QFocusFrame).
-        watch(&window_);
+        Watch(&window_);
         for (const QWidget* control : {from, to}) {
             if (controls_.contains(control)) {
-                repaint(control);
+                Repaint(control);
             }
         }
     });
 }
 
-void FocusRings::add(const QWidget& control) {
+void FocusRings::Add(const QWidget& control) {
     controls_.insert(&control);
     // A scroll moves what the viewport shows, and a part of the ring with it.
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(&control)) {
@@ -73,16 +74,16 @@ void FocusRings::add(const QWidget& control) {
 
 // Every widget of the window, also those made later, such as a style's own overlays; one
 // that is watched already is watched once all the same.
-void FocusRings::watch(QWidget* widget) {
+void FocusRings::Watch(QWidget* widget) {
     widget->installEventFilter(this);
     for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow()) {
-            watch(child);
+            Watch(child);
         }
     }
 }
 
-QWidget* FocusRings::focused() const {
+QWidget* FocusRings::Focused() const {
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && controls_.contains(focus) && focus->window() == &window_ ? focus
                                                                                         : nullptr;
@@ -92,19 +93,19 @@ bool FocusRings::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ChildAdded) {
         auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
         if (child != nullptr && !child->isWindow()) {
-            watch(child);
+            Watch(child);
         }
         return false;
     }
     if (event->type() != QEvent::Paint || delivering_) {
         return false;
     }
-    const QWidget* control = focused();
+    const QWidget* control = Focused();
     if (control == nullptr) {
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
-    const QRect ring = ringIn(control, widget);
+    const QRect ring = RingIn(control, widget);
     const QRect hole = ring.adjusted(RingWidth, RingWidth, -RingWidth, -RingWidth);
     if (!widget->rect().intersects(ring) || hole.contains(widget->rect())) {
         return false;
@@ -115,19 +116,19 @@ bool FocusRings::eventFilter(QObject* watched, QEvent* event) {
         const QScopedValueRollback delivering(delivering_, true);
         QCoreApplication::sendEvent(widget, event);
     }
-    paintOn(widget, control);
+    PaintOn(widget, control);
     return true;
 }
 
 // In the widget's coordinates, through the window: the widget may lie under the control,
 // beside it or over it.
-QRect FocusRings::ringIn(const QWidget* control, const QWidget* widget) const {
+QRect FocusRings::RingIn(const QWidget* control, const QWidget* widget) const {
     const QPoint corner = widget->mapFrom(&window_, control->mapTo(&window_, QPoint(0, 0)));
     return QRect(corner, control->size()).adjusted(-1, -1, 1, 1);
 }
 
-void FocusRings::repaint(const QWidget* control) const {
-    const QRect ring = ringIn(control, &window_);
+void FocusRings::Repaint(const QWidget* control) const {
+    const QRect ring = RingIn(control, &window_);
     window_.update(QRegion(ring) -
                    QRegion(ring.adjusted(RingWidth, RingWidth, -RingWidth, -RingWidth)));
     // What a scroll area's viewport shows may have moved since the ring was last drawn on it.
@@ -136,7 +137,7 @@ void FocusRings::repaint(const QWidget* control) const {
     }
 }
 
-void FocusRings::paintOn(QWidget* widget, const QWidget* control) const {
+void FocusRings::PaintOn(QWidget* widget, const QWidget* control) const {
     QPainter painter(widget);
     const auto frame = [&painter](const QRect& rect, const QColor& colour) {
         painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
@@ -144,7 +145,7 @@ void FocusRings::paintOn(QWidget* widget, const QWidget* control) const {
         painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), colour);
         painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
     };
-    const QRect outer = ringIn(control, widget);
+    const QRect outer = RingIn(control, widget);
     frame(outer, outer_);
     frame(outer.adjusted(1, 1, -1, -1), inner_);
 }

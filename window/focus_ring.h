@@ -21,17 +21,17 @@ public:
     // `around`: the colours that may lie around a control.
     FocusRings(QWidget& window, const QList<QColor>& around);
 
-    void add(const QWidget& control);
+    void Add(const QWidget& control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watch(QWidget* widget);
-    QWidget* focused() const;
-    QRect ringIn(const QWidget* control, const QWidget* widget) const;
-    void paintOn(QWidget* widget, const QWidget* control) const;
-    void repaint(const QWidget* control) const;
+    void Watch(QWidget* widget);
+    QWidget* Focused() const;
+    QRect RingIn(const QWidget* control, const QWidget* widget) const;
+    void PaintOn(QWidget* widget, const QWidget* control) const;
+    void Repaint(const QWidget* control) const;
 
     QWidget& window_;
     QColor outer_;

@@ -1,3 +1,4 @@
+// MainForm: the window, its controls, and the CatalogueView over them.
 #include "window/main_form.h"
 
 #include "core/catalogue.h"
@@ -6,7 +7,6 @@
 #include "window/caption_clear_style.h"
 #include "window/continent_option.h"
 #include "window/contrast.h"
-#include "window/core_text.h"
 #include "window/focus_ring.h"
 #include "window/pick_announcer.h"
 #include "window/report_box.h"
@@ -14,6 +14,7 @@
 #include "window/snake_list.h"
 #include "window/snake_list_accessible.h"
 #include "window/twips.h"
+#include "window/utf8_text.h"
 #include "window/window_font.h"
 
 #include <QApplication>
@@ -91,27 +92,27 @@ MainForm::MainForm(QWidget* parent)
     setWindowTitle(QStringLiteral("https://velkora.example.org  Велкора"));
     setFont(WindowFont());
 
-    createControls();
-    applyColours();
-    useCaptionClearStyle();
+    CreateControls();
+    ApplyColours();
+    UseCaptionClearStyle();
 
     QScreen* screen = ScreenToOpenOn();
     const qreal dpiX = screen->logicalDotsPerInchX();
     const qreal dpiY = screen->logicalDotsPerInchY();
-    placeControls(dpiX, dpiY);
+    PlaceControls(dpiX, dpiY);
     const QSize client =
         ToPixels({0, 0, ClientTwips.width(), ClientTwips.height()}, dpiX, dpiY).size();
     setFixedSize(client);
     move(CentredPosition(client, screen->availableGeometry()));
     new ScreenFit(*this);
 
-    setFocusOrder();
-    bindNotifications();
+    SetFocusOrder();
+    BindNotifications();
 }
 
 MainForm::~MainForm() = default;
 
-void MainForm::createControls() {
+void MainForm::CreateControls() {
     const std::array<QString, 2> labelTexts{QStringLiteral("Велкора"),
                                             QStringLiteral("Вид отровна змия")};
     for (std::size_t i = 0; i < label1_.size(); ++i) {
@@ -173,13 +174,13 @@ void MainForm::createControls() {
     // pixel lies on the window's colour, the label's or, between the options, their red.
     auto* rings = new FocusRings(*this, {WindowColour, LabelColour, OptionColour});
     for (const ContinentOption* option : option1_) {
-        rings->add(*option);
+        rings->Add(*option);
     }
-    rings->add(*snakeList_);
-    rings->add(*text1_);
+    rings->Add(*snakeList_);
+    rings->Add(*text1_);
 }
 
-void MainForm::useCaptionClearStyle() {
+void MainForm::UseCaptionClearStyle() {
     QStyle* previous = frame1_->style();
     const QString name = QApplication::style()->name();
     // A style that the program was handed ready-made has no name to make another by.
@@ -193,7 +194,7 @@ void MainForm::useCaptionClearStyle() {
     }
 }
 
-void MainForm::applyColours() {
+void MainForm::ApplyColours() {
     if (applyingColours_) {
         return;
     }
@@ -236,15 +237,15 @@ void MainForm::changeEvent(QEvent* event) {
     // A new theme while the window is open reaches it as a change of its own palette, and so
     // does the window's own setPalette in applyColours, which must not start it again.
     if (event->type() == QEvent::PaletteChange) {
-        applyColours();
+        ApplyColours();
     }
     // So does a new style, which the frame's own style must follow.
     if (event->type() == QEvent::StyleChange && frame1_ != nullptr) {
-        useCaptionClearStyle();
+        UseCaptionClearStyle();
     }
 }
 
-void MainForm::placeControls(qreal dpiX, qreal dpiY) {
+void MainForm::PlaceControls(qreal dpiX, qreal dpiY) {
     for (std::size_t i = 0; i < label1_.size(); ++i) {
         label1_[i]->setGeometry(ToPixels(Label1Twips[i], dpiX, dpiY));
     }
@@ -257,7 +258,7 @@ void MainForm::placeControls(qreal dpiX, qreal dpiY) {
     text1_->setGeometry(ToPixels(Text1Twips, dpiX, dpiY));
 }
 
-void MainForm::setFocusOrder() {
+void MainForm::SetFocusOrder() {
     // Text box, the first four options, the list, then the last two options; labels, the
     // frame and the hidden list take no focus.
     const std::array<QWidget*, 8> chain{text1_,      option1_[0], option1_[1], option1_[2],
@@ -268,11 +269,11 @@ void MainForm::setFocusOrder() {
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
-void MainForm::bindNotifications() {
+void MainForm::BindNotifications() {
     // Changes made from code raise these too; the controller's guard drops them.
-    connect(snakeList_, &SnakeList::selectionMoved, this, [this] { controller_.OnListClick(); });
+    connect(snakeList_, &SnakeList::SelectionMoved, this, [this] { controller_.OnListClick(); });
     for (std::size_t k = 0; k < option1_.size(); ++k) {
-        connect(option1_[k], &ContinentOption::picked, this,
+        connect(option1_[k], &ContinentOption::Picked, this,
                 [this, k] { controller_.OnOptionClick(static_cast<std::int16_t>(k)); });
     }
 }
@@ -300,7 +301,7 @@ std::int16_t MainForm::SelectedSnake() const {
 }
 
 void MainForm::SelectSnake(std::int16_t position) {
-    snakeList_->selectFromCode(position);
+    snakeList_->SelectFromCode(position);
 }
 
 void MainForm::CheckContinent(std::int16_t continent) {
@@ -326,7 +327,7 @@ void MainForm::SetOutputText(const std::string& text) {
     if (announcer_ != nullptr) {
         const QString report = SpokenReport(shown);
         const std::int16_t picked = SelectedSnake();
-        announcer_->announce(snakeList_->hasFocus() && picked != NoSnakeSelected
+        announcer_->Announce(snakeList_->hasFocus() && picked != NoSnakeSelected
                                  ? snakeList_->item(picked)->text() + QStringLiteral(". ") + report
                                  : report);
     }

@@ -1,3 +1,4 @@
+// MainForm: the window, its controls, and the CatalogueView over them.
 #pragma once
 
 #include "core/catalogue_view.h"
@@ -44,12 +45,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createControls();
-    void applyColours();
-    void useCaptionClearStyle();
-    void placeControls(qreal dpiX, qreal dpiY);
-    void setFocusOrder();
-    void bindNotifications();
+    void CreateControls();
+    void ApplyColours();
+    void UseCaptionClearStyle();
+    void PlaceControls(qreal dpiX, qreal dpiY);
+    void SetFocusOrder();
+    void BindNotifications();
 
     std::array<QLabel*, 2> label1_{};
     QGroupBox* frame1_ = nullptr;

@@ -1,3 +1,4 @@
+// Says a pick's result to a screen reader, wherever the keyboard focus is.
 #include "window/pick_announcer.h"
 
 #include "window/accessibility.h"
@@ -26,7 +27,7 @@ PickAnnouncer::PickAnnouncer(QWidget* parent)
     hide();
 }
 
-void PickAnnouncer::announce(const QString& text) {
+void PickAnnouncer::Announce(const QString& text) {
     const bool queued = !pending_.isEmpty();
     pending_ = text;
     if (queued) {
@@ -37,13 +38,13 @@ void PickAnnouncer::announce(const QString& text) {
     // checked option's "selected"), which would then cut the report off: it is given the
     // time to work through them first.
     using namespace std::chrono_literals;
-    QTimer::singleShot(250ms, this, &PickAnnouncer::sayPending);
+    QTimer::singleShot(250ms, this, &PickAnnouncer::SayPending);
 #else
-    QMetaObject::invokeMethod(this, &PickAnnouncer::sayPending, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &PickAnnouncer::SayPending, Qt::QueuedConnection);
 #endif
 }
 
-void PickAnnouncer::sayPending() {
+void PickAnnouncer::SayPending() {
     announced_ = std::exchange(pending_, {});
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // One event, where the notification's hide, name and show were three for a screen reader

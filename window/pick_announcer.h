@@ -1,3 +1,4 @@
+// Says a pick's result to a screen reader, wherever the keyboard focus is.
 #pragma once
 
 #include <QWidget>
@@ -21,14 +22,14 @@ public:
     // Announced once the events of the pick itself are handled, and from Qt 6.8 on a moment
     // later: a screen reader speaks the newly focused control first, and each utterance cuts
     // off the one before, so the announcement must come last and be whole by itself.
-    void announce(const QString& text);
+    void Announce(const QString& text);
 
     // What was said last, and whether something is still to be said.
-    const QString& announced() const { return announced_; }
-    bool hasPending() const { return !pending_.isEmpty(); }
+    const QString& Announced() const { return announced_; }
+    bool HasPending() const { return !pending_.isEmpty(); }
 
 private:
-    void sayPending();
+    void SayPending();
 
     QString pending_;
     QString announced_;

@@ -1,3 +1,4 @@
+// The program's icon, from the resources.
 #include "window/program_icon.h"
 
 namespace velkora {

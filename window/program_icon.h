@@ -1,3 +1,4 @@
+// The program's icon, from the resources.
 #pragma once
 
 #include <QIcon>

@@ -1,3 +1,4 @@
+// The read-only box the reports are shown in.
 #include "window/report_box.h"
 
 #include <QInputMethodEvent>

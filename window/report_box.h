@@ -1,3 +1,4 @@
+// The read-only box the reports are shown in.
 #pragma once
 
 #include <QPlainTextEdit>

@@ -1,3 +1,4 @@
+// The window's place on its screen: centred, and kept whole as the usable area changes.
 #include "window/screen_fit.h"
 
 #include <QEvent>
@@ -52,28 +53,28 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Show) {
         if (QWindow* handle = window_.windowHandle()) {
             window_.removeEventFilter(this); // the window's other events are none of its business
-            connect(handle, &QWindow::screenChanged, this, &ScreenFit::follow);
-            follow(handle->screen());
+            connect(handle, &QWindow::screenChanged, this, &ScreenFit::Follow);
+            Follow(handle->screen());
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void ScreenFit::follow(QScreen* screen) {
+void ScreenFit::Follow(QScreen* screen) {
     disconnect(connection_);
     screen_ = screen;
     if (screen == nullptr) {
         return;
     }
-    connection_ = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::fit);
+    connection_ = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::Fit);
     if (std::exchange(screenRemoved_, false)) {
-        fit(screen->availableGeometry());
+        Fit(screen->availableGeometry());
     } else {
         available_ = screen->availableGeometry();
     }
 }
 
-void ScreenFit::fit(const QRect& available) {
+void ScreenFit::Fit(const QRect& available) {
     const QRect before = std::exchange(available_, available);
     // Wayland lets no client place its window; the compositor keeps it on the screen.
     if (QGuiApplication::platformName().startsWith(u"wayland")) {

@@ -1,3 +1,4 @@
+// The window's place on its screen: centred, and kept whole as the usable area changes.
 #pragma once
 
 #include <QObject>
@@ -32,8 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void follow(QScreen* screen);
-    void fit(const QRect& available);
+    void Follow(QScreen* screen);
+    void Fit(const QRect& available);
 
     QWidget& window_;
     QScreen* screen_ = nullptr;

@@ -1,3 +1,4 @@
+// The visible snake list (List1(0)), whose selection the user moves but never clears.
 #include "window/snake_list.h"
 
 #include <QAccessible>
@@ -41,7 +42,7 @@ QModelIndex SnakeList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return QListWidget::moveCursor(action, modifiers);
 }
 
-void SnakeList::selectFromCode(int row) {
+void SnakeList::SelectFromCode(int row) {
     const QModelIndex index = model()->index(row, 0);
     if (!index.isValid()) {
         return;
@@ -54,7 +55,7 @@ void SnakeList::selectFromCode(int row) {
     }
 }
 
-void SnakeList::selectFromAssistiveTechnology(int row) {
+void SnakeList::SelectFromAssistiveTechnology(int row) {
     selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
 }
 
@@ -87,7 +88,7 @@ void SnakeList::focusInEvent(QFocusEvent* event) {
         this,
         [this] {
             if (std::exchange(entryToAnnounce_, false)) {
-                announceCurrentEntry();
+                AnnounceCurrentEntry();
             }
         },
         Qt::QueuedConnection);
@@ -117,7 +118,7 @@ void SnakeList::keyPressEvent(QKeyEvent* event) {
         QListWidget::keyPressEvent(event);
     }
     if (std::exchange(movedByKey_, false)) {
-        Q_EMIT selectionMoved();
+        Q_EMIT SelectionMoved();
     }
 }
 
@@ -128,7 +129,7 @@ void SnakeList::currentChanged(const QModelIndex& current, const QModelIndex& pr
     QAbstractItemView::currentChanged(current, previous);
     if (!gettingFocus_) {
         entryToAnnounce_ = false;
-        announceCurrentEntry();
+        AnnounceCurrentEntry();
     }
 }
 
@@ -140,7 +141,7 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
     if (handlingKey_) {
         movedByKey_ = true;
     } else {
-        Q_EMIT selectionMoved();
+        Q_EMIT SelectionMoved();
     }
     if (!QAccessible::isActive()) {
         return;
@@ -159,14 +160,14 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
         QMetaObject::invokeMethod(
             this,
             [this] {
-                QMetaObject::invokeMethod(this, &SnakeList::reportSelectionChanges,
+                QMetaObject::invokeMethod(this, &SnakeList::ReportSelectionChanges,
                                           Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     }
 }
 
-void SnakeList::reportSelectionChanges() {
+void SnakeList::ReportSelectionChanges() {
     const QList<int> rows = std::exchange(selectionChanges_, {});
     if (!QAccessible::isActive()) {
         return;
@@ -180,7 +181,7 @@ void SnakeList::reportSelectionChanges() {
     }
 }
 
-void SnakeList::announceCurrentEntry() {
+void SnakeList::AnnounceCurrentEntry() {
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid() || !QAccessible::isActive()) {
         return;

@@ -1,3 +1,4 @@
+// The visible snake list (List1(0)), whose selection the user moves but never clears.
 #pragma once
 
 #include <QListWidget>
@@ -13,14 +14,14 @@ public:
 
     // Selects the entry and scrolls it into view. Without keyboard focus the current entry
     // follows only once the list gets focus: the current entry is where the keyboard is.
-    void selectFromCode(int row);
+    void SelectFromCode(int row);
     // As an assistive technology picks an entry: selected, the keyboard's place unchanged.
-    void selectFromAssistiveTechnology(int row);
+    void SelectFromAssistiveTechnology(int row);
 
 Q_SIGNALS:
     // The selection changed, by the user, an assistive technology or code. A key's change is
     // told once the key is handled: after its focus event has gone to assistive technology.
-    void selectionMoved();
+    void SelectionMoved();
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -34,8 +35,8 @@ protected:
                           const QItemSelection& deselected) override;
 
 private:
-    void announceCurrentEntry();
-    void reportSelectionChanges();
+    void AnnounceCurrentEntry();
+    void ReportSelectionChanges();
 
     bool gettingFocus_ = false;
     bool entryToAnnounce_ = false;

@@ -1,3 +1,4 @@
+// The snake list and its entries as a screen reader sees them.
 #include "window/snake_list_accessible.h"
 
 #include "window/snake_list.h"
@@ -92,12 +93,12 @@ public:
     // The pick cannot be cleared: toggling the picked entry leaves it picked.
     void doAction(const QString& name) override {
         if (name == toggleAction() && isValid()) {
-            list_->selectFromAssistiveTechnology(row_);
+            list_->SelectFromAssistiveTechnology(row_);
         }
     }
 
-    int row() const { return row_; }
-    const SnakeList* list() const { return list_.data(); }
+    int Row() const { return row_; }
+    const SnakeList* Snakes() const { return list_.data(); }
 
 private:
     QPointer<SnakeList> list_;
@@ -132,7 +133,7 @@ SnakeListAccessible::~SnakeListAccessible() {
     }
 }
 
-SnakeList* SnakeListAccessible::list() const {
+SnakeList* SnakeListAccessible::Snakes() const {
     return static_cast<SnakeList*>(widget());
 }
 
@@ -154,7 +155,7 @@ void* SnakeListAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QAccessibleInterface* SnakeListAccessible::child(int index) const {
-    if (index < 0 || index >= list()->count()) {
+    if (index < 0 || index >= Snakes()->count()) {
         return nullptr;
     }
     if (entries_.size() <= index) {
@@ -163,27 +164,27 @@ QAccessibleInterface* SnakeListAccessible::child(int index) const {
     QAccessible::Id& id = entries_[index];
     if (id == 0) {
         // Kept by Qt's cache under this id until this list's interface goes.
-        id = QAccessible::registerAccessibleInterface(new SnakeEntryAccessible(list(), index));
+        id = QAccessible::registerAccessibleInterface(new SnakeEntryAccessible(Snakes(), index));
     }
     return QAccessible::accessibleInterface(id);
 }
 
 int SnakeListAccessible::childCount() const {
-    return list()->count();
+    return Snakes()->count();
 }
 
 int SnakeListAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* entry = dynamic_cast<const SnakeEntryAccessible*>(child);
-    return entry != nullptr && entry->list() == list() ? entry->row() : -1;
+    return entry != nullptr && entry->Snakes() == Snakes() ? entry->Row() : -1;
 }
 
 QAccessibleInterface* SnakeListAccessible::childAt(int x, int y) const {
-    const QModelIndex index = list()->indexAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
+    const QModelIndex index = Snakes()->indexAt(Snakes()->viewport()->mapFromGlobal(QPoint(x, y)));
     return index.isValid() ? child(index.row()) : nullptr;
 }
 
 QAccessibleInterface* SnakeListAccessible::focusChild() const {
-    return list()->hasFocus() ? child(list()->currentRow()) : nullptr;
+    return Snakes()->hasFocus() ? child(Snakes()->currentRow()) : nullptr;
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -233,7 +234,7 @@ int SnakeListAccessible::columnCount() const {
 }
 
 int SnakeListAccessible::rowCount() const {
-    return list()->count();
+    return Snakes()->count();
 }
 
 QAccessibleInterface* SnakeListAccessible::cellAt(int row, int column) const {
@@ -266,7 +267,7 @@ QList<int> SnakeListAccessible::selectedColumns() const {
 
 QList<int> SnakeListAccessible::selectedRows() const {
     QList<int> rows;
-    for (const QModelIndex& index : list()->selectionModel()->selectedRows()) {
+    for (const QModelIndex& index : Snakes()->selectionModel()->selectedRows()) {
         rows.append(index.row());
     }
     return rows;
@@ -277,14 +278,14 @@ bool SnakeListAccessible::isColumnSelected(int) const {
 }
 
 bool SnakeListAccessible::isRowSelected(int row) const {
-    return list()->selectionModel()->isRowSelected(row);
+    return Snakes()->selectionModel()->isRowSelected(row);
 }
 
 bool SnakeListAccessible::selectRow(int row) {
-    if (row < 0 || row >= list()->count()) {
+    if (row < 0 || row >= Snakes()->count()) {
         return false;
     }
-    list()->selectFromAssistiveTechnology(row);
+    Snakes()->SelectFromAssistiveTechnology(row);
     return true;
 }
 
@@ -312,7 +313,7 @@ QVariant SnakeListAccessible::attributeValue(QAccessible::Attribute key) const {
         return {};
     }
     // Orca reads the list's size from the list itself.
-    return Attributes({{QStringLiteral("setsize"), list()->count()}});
+    return Attributes({{QStringLiteral("setsize"), Snakes()->count()}});
 }
 #endif
 

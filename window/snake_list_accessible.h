@@ -1,3 +1,4 @@
+// The snake list and its entries as a screen reader sees them.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -71,7 +72,7 @@ public:
 #endif
 
 private:
-    SnakeList* list() const;
+    SnakeList* Snakes() const;
 
     mutable QList<QAccessible::Id> entries_; // by row, 0 where not asked for yet
 };

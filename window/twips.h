@@ -1,3 +1,4 @@
+// Twips, 1440 to the inch, and the form's rectangles in them, mapped to pixels.
 #pragma once
 
 #include <QRect>

@@ -14,8 +14,9 @@ QFont WindowFont() {
     // Cyrillic and Latin need no OpenType shaping; without it each report lays out in a
     // fraction of the time.
     font.setStyleStrategy(QFont::PreferNoShaping);
-    // fontconfig maps the family to Liberation Serif where fonts-liberation2 is installed, the
-    // face the list below would choose as well. Asked first, its answer is the one lookup the
+    // fontconfig maps the family to Liberation Serif where Liberation Serif 2 is installed
+    // (fonts-liberation from Debian 13 on, fonts-liberation2 on Debian 12), the face the list
+    // below would choose as well. Asked first, its answer is the one lookup the
     // window makes; a list to go through costs Qt two more of fontconfig's fallback sorts.
     static const bool answered = [&font] {
         const QString face = QFontInfo(font).family();

@@ -1,3 +1,4 @@
+// The window's one font, Times New Roman 12 pt, or what stands in for it.
 #pragma once
 
 #include <QFont>

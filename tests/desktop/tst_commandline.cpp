@@ -1,4 +1,4 @@
-#include "desktop/command_line.h"
+#include "desktop/lines/command_line.h"
 
 #include <QTest>
 

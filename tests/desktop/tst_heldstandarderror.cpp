@@ -1,5 +1,5 @@
-#include "desktop/held_standard_error.h"
-#include "desktop/one_line.h"
+#include "desktop/lines/output.h"
+#include "desktop/linux/failed_start/held_standard_error.h"
 #include "standard_descriptors.h"
 
 #include <QTest>

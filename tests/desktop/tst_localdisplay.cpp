@@ -1,6 +1,6 @@
 // Which displays are on this machine's own X sockets, the only ones the watch for an X server
 // that goes can prove gone, and their numbers.
-#include "desktop/x_server_gone_watch.h"
+#include "desktop/linux/x11/x_server_gone_watch.h"
 
 #include <QTest>
 

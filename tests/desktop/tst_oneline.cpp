@@ -1,4 +1,4 @@
-#include "desktop/one_line.h"
+#include "desktop/lines/output.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 
@@ -108,7 +108,7 @@ void tst_OneLine::printsOutputOrSaysWhyNot() {
         const Redirected errors(STDERR_FILENO, err[1]);
         close(out[1]);
         close(err[1]);
-        status = velkora::PrintOrSayWhyNot("velkora 1.0.0\n\x1b[0m as it is\n");
+        status = velkora::PrintAnswer("velkora 1.0.0\n\x1b[0m as it is\n");
     }
     QCOMPARE(status, 0);
     QCOMPARE(Drain(out[0]), std::string("velkora 1.0.0\n\x1b[0m as it is\n"));
@@ -121,7 +121,7 @@ void tst_OneLine::printsOutputOrSaysWhyNot() {
         const Redirected output(STDOUT_FILENO, full);
         const Redirected errors(STDERR_FILENO, err[1]);
         close(err[1]);
-        status = velkora::PrintOrSayWhyNot("velkora 1.0.0\n");
+        status = velkora::PrintAnswer("velkora 1.0.0\n");
     }
     close(full);
     QCOMPARE(status, 1);

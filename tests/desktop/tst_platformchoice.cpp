@@ -1,5 +1,5 @@
-#include "desktop/command_line.h"
-#include "desktop/platform_choice.h"
+#include "desktop/lines/command_line.h"
+#include "desktop/linux/startup/platform_choice.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Which of Qt's words reach the terminal while the program runs, and as what: one line each,
 // sentences joined as sentences.
-#include "desktop/runtime_messages.h"
+#include "desktop/lines/qt_messages.h"
 
 #include <QLoggingCategory>
 #include <QTest>

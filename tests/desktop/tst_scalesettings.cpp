@@ -1,6 +1,6 @@
 // Which scale settings are kept and which dropped with a line, read as Qt reads them: each in its
 // range, and all of them together between 0.1 and 10 times the window's size.
-#include "desktop/scale_settings.h"
+#include "desktop/linux/startup/scale_settings.h"
 #include "standard_descriptors.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // The probe of the session bus: which socket an address names, and what a bus that takes the
 // connection and says nothing, or closes it, or is not there, is taken for.
-#include "desktop/session_bus_probe.h"
+#include "desktop/linux/startup/session_bus_probe.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Where libwayland looks for the compositor's socket, from the variables alone: WAYLAND_DISPLAY
 // as a full path, or as a name in the runtime folder ("wayland-0" where unset).
-#include "desktop/session_environment.h"
+#include "desktop/linux/startup/session_environment.h"
 
 #include <QTest>
 

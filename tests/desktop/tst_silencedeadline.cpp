@@ -1,5 +1,5 @@
 // The deadline for a display server that falls silent: only silence counts, never a long start.
-#include "desktop/silence_deadline.h"
+#include "desktop/linux/failed_start/silence_deadline.h"
 #include "in_a_child.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "desktop/startup_failure.h"
+#include "desktop/linux/failed_start/startup_failure.h"
 
 #include <QTest>
 
@@ -181,12 +181,13 @@ void tst_StartupFailure::saysWhatFailed() {
     QFETCH(QString, display);
     const auto environment = [&](const char* name) {
         if (qstrcmp(name, "WAYLAND_DISPLAY") == 0) {
-            return waylandDisplay;
+            return waylandDisplay.toStdString();
         }
         if (qstrcmp(name, "DISPLAY") == 0) {
-            return display;
+            return display.toStdString();
         }
-        return qstrcmp(name, "XDG_RUNTIME_DIR") == 0 ? QStringLiteral("/run/user/1000") : QString();
+        return qstrcmp(name, "XDG_RUNTIME_DIR") == 0 ? std::string("/run/user/1000")
+                                                     : std::string();
     };
     // The xcb plugin of these rows does not load, but where a row names a DISPLAY.
     const auto loadError = [&](const QString& platform) {

@@ -1,6 +1,8 @@
 // libwayland's lines as the program passes them on, and a crash after a compositor's refusal,
 // which Qt 6.4 meets, ended as a failed start is.
-#include "desktop/wayland_lines.h"
+#include "desktop/linux/wayland/crash_after_refusal.h"
+#include "desktop/linux/wayland/wayland_client_library.h"
+#include "desktop/linux/wayland/wayland_log_lines.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 
@@ -73,7 +75,9 @@ void tst_WaylandLines::endsACrashAfterARefusalWithOneLine() {
     const ChildEnd end = EndOfAChildThatRuns([refused] {
         setenv("XDG_SESSION_TYPE", "wayland", 1);
         setenv("WAYLAND_DISPLAY", "/run/velkora-test/wayland-9", 1);
-        velkora::KeepWaylandLinesPrintable();
+        if (velkora::SetWaylandLogHandler()) {
+            velkora::WatchForCrashAfterRefusal();
+        }
         if (refused) {
             LogAsLibwaylandDoes("%s@%u: error %d: %s\n", "wl_display", 1U, 1, "no\x1b windows");
         }

@@ -1,5 +1,5 @@
 // Where a close ends the program before Qt hides the window: Qt 6.4.2's Wayland client alone.
-#include "desktop/destroyed_window_watch.h"
+#include "desktop/linux/qt_workarounds/wayland_hide_abort.h"
 
 #include <QString>
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/support/catalogue_answers.h"
-#include "window/core_text.h"
 #include "window/main_form.h"
+#include "window/utf8_text.h"
 
 #include <QString>
 

@@ -156,8 +156,8 @@ void tst_ScreenReader::announcesEachReportAsASentence() {
         QTest::keyClick(ui->snakeList(), Qt::Key_Down);
     }
     QApplication::processEvents(); // announced after the pick's own events
-    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
-    QCOMPARE(announcer->announced(), spoken);
+    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->HasPending(); }));
+    QCOMPARE(announcer->Announced(), spoken);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // An announcement event: the notification stays hidden and unnamed.
     QVERIFY(announcer->accessibleName().isEmpty());
@@ -291,7 +291,7 @@ void tst_ScreenReader::aKeyThatMovesNothingSaysNothing() {
     QTest::keyClick(list, Qt::Key_Up); // Аспида, the first entry: a pick
     QApplication::processEvents();     // what is queued for the screen reader, too
     auto* announcer = ui->find<velkora::PickAnnouncer>(QStringLiteral("PickAnnouncer"));
-    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
+    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->HasPending(); }));
     QCOMPARE(ui->selectedRow(), 0);
     const qsizetype reportsBefore = reports->count();
     const int announcementsBefore = recorder.seen.announcements;
@@ -301,7 +301,7 @@ void tst_ScreenReader::aKeyThatMovesNothingSaysNothing() {
     QTest::keyClick(list, Qt::Key(key));
     QApplication::processEvents();
     QApplication::processEvents();
-    QVERIFY(!announcer->hasPending());
+    QVERIFY(!announcer->HasPending());
     QCOMPARE(ui->selectedRow(), 0);
     expectAgreement(ContinentOfRow(0));
     QCOMPARE(reports->count(), reportsBefore);
@@ -319,11 +319,11 @@ void tst_ScreenReader::announcesOnlyTheLastOfQuickPicks() {
     auto* announcer = ui->find<velkora::PickAnnouncer>(QStringLiteral("PickAnnouncer"));
     ui->clickOption(2);               // Африка
     ui->clickOption(3);               // Евразия
-    QVERIFY(announcer->hasPending()); // neither said yet
-    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
+    QVERIFY(announcer->HasPending()); // neither said yet
+    QVERIFY(QTest::qWaitFor([announcer] { return !announcer->HasPending(); }));
     const QString eurasia =
         QStringLiteral("Избран континент: Евразия. Видове отровни змии: Усойница.");
-    QCOMPARE(announcer->announced(), eurasia);
+    QCOMPARE(announcer->Announced(), eurasia);
     expectAgreement(3);
     if (bridge) {
         QCOMPARE(recorder.seen.announcements, 1);
@@ -352,7 +352,7 @@ void tst_ScreenReader::tellsAScreenReaderOnlyWhatHasTheKeyboard() {
     const auto press = [announcer](Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
         QApplication::processEvents(); // what is queued for the screen reader, too
-        QVERIFY(QTest::qWaitFor([announcer] { return !announcer->hasPending(); }));
+        QVERIFY(QTest::qWaitFor([announcer] { return !announcer->HasPending(); }));
     };
     press(Qt::Key_Tab); // to the group, at Австралия
     QCOMPARE(QApplication::focusWidget(), ui->option(0));

@@ -1,0 +1,76 @@
+// libwayland's own lines on standard error, passed on as printable lines of one line each.
+#include "desktop/linux/wayland/wayland_log_lines.h"
+
+#include "desktop/lines/output.h"
+#include "desktop/linux/library_symbols.h"
+#include "desktop/linux/startup/session_environment.h"
+#include "desktop/linux/wayland/wayland_client_library.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace velkora {
+
+namespace {
+
+using LogHandler = void (*)(const char*, va_list);
+
+// Written once, on whichever of Qt's threads libwayland speaks, and read as the start fails.
+char protocolError[1024];
+std::atomic<bool> protocolErrorClaimed{false};
+std::atomic<bool> protocolErrorKept{false};
+
+// libwayland's words for an error event: "wl_display#1: error 1: <the compositor's text>".
+void KeepIfProtocolError(std::string_view line) {
+    if (line.find(": error ") == std::string_view::npos || protocolErrorClaimed.exchange(true)) {
+        return;
+    }
+    const std::string shown = Printable(line);
+    const std::size_t length = std::min(shown.size(), sizeof protocolError - 1);
+    std::memcpy(protocolError, shown.data(), length);
+    protocolError[length] = '\0';
+    protocolErrorKept.store(true, std::memory_order_release);
+}
+
+} // namespace
+
+void WaylandLineAsOneLine(const char* format, va_list arguments) {
+    char text[1024];
+    const int length = std::vsnprintf(text, sizeof text, format, arguments);
+    std::string_view line(text,
+                          std::min(sizeof text - 1, static_cast<std::size_t>(std::max(length, 0))));
+    while (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+    }
+    KeepIfProtocolError(line);
+    PassOnAsOneLine(line);
+}
+
+const char* KeptWaylandProtocolError() {
+    return protocolErrorKept.load(std::memory_order_acquire) ? protocolError : nullptr;
+}
+
+std::optional<std::string> WaylandProtocolError() {
+    if (const char* const kept = KeptWaylandProtocolError()) {
+        return std::string(kept);
+    }
+    return std::nullopt;
+}
+
+bool SetWaylandLogHandler() {
+    if (!MayConnectToWayland()) {
+        return false; // an X11 start loads nothing of Wayland
+    }
+    void (*setHandler)(LogHandler) = nullptr;
+    if (!LibrarySymbols(WaylandClientLibrary()).Find(setHandler, "wl_log_set_handler_client")) {
+        return false;
+    }
+    setHandler(WaylandLineAsOneLine);
+    return true;
+}
+
+} // namespace velkora
