@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <utility>
+
 namespace velkora {
 
 namespace {
@@ -58,6 +60,14 @@ void KeepSystemBackground(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, QApplication::palette(widget).color(QPalette::Window));
     widget->setPalette(palette);
+}
+
+// The box's text: line breaks, never a stray mark for a CR.
+QString AsShown(const std::string& text) {
+    QString shown = ToQt(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
 }
 
 // Lines read as sentences; a line that ends in a colon runs on into the next.
@@ -167,7 +177,7 @@ void MainForm::CreateControls() {
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    SetOutputText(std::string(AssignmentText));
+    ShowOutput(std::string(AssignmentText));
     announcer_ = new PickAnnouncer(this);
 
     // The styles' own focus marks are faint or missing on these colours. The ring's outer
@@ -270,12 +280,34 @@ void MainForm::SetFocusOrder() {
 }
 
 void MainForm::BindNotifications() {
-    // Changes made from code raise these too; the controller's guard drops them.
-    connect(snakeList_, &SnakeList::SelectionMoved, this, [this] { controller_.OnListClick(); });
+    // Changes made from code raise these too; the controller's guard drops them, and
+    // AnnouncePick waits for the handler they were raised in.
+    connect(snakeList_, &SnakeList::SelectionMoved, this, [this] {
+        controller_.OnListClick();
+        AnnouncePick();
+    });
     for (std::size_t k = 0; k < option1_.size(); ++k) {
-        connect(option1_[k], &ContinentOption::Picked, this,
-                [this, k] { controller_.OnOptionClick(static_cast<std::int16_t>(k)); });
+        connect(option1_[k], &ContinentOption::Picked, this, [this, k] {
+            controller_.OnOptionClick(static_cast<std::int16_t>(k));
+            AnnouncePick();
+        });
     }
+}
+
+void MainForm::AnnouncePick() {
+    // Inside a running handler the pick is not over; a handler that returned at once showed
+    // no report, and a screen reader hears each report once.
+    if (controller_.State().UpdateSource != RunningHandler::Idle ||
+        !std::exchange(reportToAnnounce_, false)) {
+        return;
+    }
+    // In the list the announcement, which cuts off the screen reader's own words for the
+    // entry, names the snake too.
+    const QString report = SpokenReport(AsShown(outputText_));
+    const std::int16_t picked = SelectedSnake();
+    announcer_->Announce(snakeList_->hasFocus() && picked != NoSnakeSelected
+                             ? snakeList_->item(picked)->text() + QStringLiteral(". ") + report
+                             : report);
 }
 
 std::int16_t MainForm::SnakeCount() const {
@@ -315,22 +347,14 @@ std::string MainForm::OutputText() const {
 }
 
 void MainForm::SetOutputText(const std::string& text) {
+    ShowOutput(text);
+    // Only a pick's handler writes the box through the view.
+    reportToAnnounce_ = true;
+}
+
+void MainForm::ShowOutput(const std::string& text) {
     outputText_ = text;
-    QString shown = ToQt(text);
-    // Shown as line breaks, never as a stray mark for the CR.
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(u'\r', u'\n');
-    text1_->setPlainText(shown);
-    // Only picks change the text after start-up; a screen reader hears each report once.
-    // After a snake pick the pupil is in the list, and the announcement, which cuts off the
-    // screen reader's own words for the entry, names the snake too.
-    if (announcer_ != nullptr) {
-        const QString report = SpokenReport(shown);
-        const std::int16_t picked = SelectedSnake();
-        announcer_->Announce(snakeList_->hasFocus() && picked != NoSnakeSelected
-                                 ? snakeList_->item(picked)->text() + QStringLiteral(". ") + report
-                                 : report);
-    }
+    text1_->setPlainText(AsShown(text));
 }
 
 } // namespace velkora

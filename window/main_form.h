@@ -51,6 +51,9 @@ private:
     void PlaceControls(qreal dpiX, qreal dpiY);
     void SetFocusOrder();
     void BindNotifications();
+    void ShowOutput(const std::string& text);
+    // The one place a pick is said: once its handler is done, if it showed a report.
+    void AnnouncePick();
 
     std::array<QLabel*, 2> label1_{};
     QGroupBox* frame1_ = nullptr;
@@ -60,6 +63,7 @@ private:
     QPlainTextEdit* text1_ = nullptr;
     PickAnnouncer* announcer_ = nullptr;
     bool applyingColours_ = false;
+    bool reportToAnnounce_ = false; // shown by a pick's handler, not yet announced
 
     // The box cannot hold CR LF (it keeps LF only), so the exact text lives here.
     std::string outputText_;

@@ -12,8 +12,8 @@ class SnakeList;
 // it as attributes from Qt 6.8 on. Orca 48 counts only the entries in view where those are
 // missing, and would tell a pupil that the list has 7 snakes. Otherwise as Qt's own accessible
 // list: entries as children, selection and table interfaces, a toggle action per entry that
-// picks it; but it knows its own entries, where Qt 6.4's asks a screen reader's every
-// question about one by searching, and warns of it ("Fix my children").
+// picks it; but it knows its own entries, where Qt's own (6.4.2 to 6.11.2 alike) asks a
+// screen reader's every question about one by searching, and warns of it ("Fix my children").
 class SnakeListAccessible final : public QAccessibleWidget,
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
                                   public QAccessibleSelectionInterface,

@@ -25,10 +25,11 @@ CommandLine ReadCommandLine(int argc, char* const* argv);
 std::string UsageText();
 std::string VersionText();
 
-// Answers --help, --version and a refused argument on the standard streams, before anything
+// Answers --help, --version and a refused argument where the platform's room says them
+// (linux/startup/command_line_answer.cpp, windows/command_line_answer.cpp), before anything
 // of the toolkit starts; returns the exit status then, or nothing when the window should open.
 // A style sheet that Qt would read for ever or whole into memory (a FIFO, a device other than
-// /dev/null, a file over 1 MiB) is refused too; one Qt cannot open it says so itself.
+// /dev/null, a file over 1 MiB) is refused too on Linux; one Qt cannot open it says so itself.
 std::optional<int> AnswerCommandLine(const CommandLine& line);
 
 } // namespace velkora

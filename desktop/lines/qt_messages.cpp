@@ -2,6 +2,7 @@
 #include "desktop/lines/qt_messages.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 
 #include <QRegularExpression>
 
@@ -24,9 +25,9 @@ bool IsUnknownScreenReaderSubscription(const QMessageLogContext& context, const 
            text.startsWith(u"Subscription string not handled:");
 }
 
-// Qt 6.4's AT-SPI bridge asks the screen reader about each key first, and where no answer
-// comes in time it says so ("QSpiApplication::keyEventError ... NoReply") and handles the key
-// itself: a busy screen reader, nothing the pupil could mend, nor a fault.
+// Qt's AT-SPI bridge (6.4.2 to 6.11.2) asks the screen reader about each key first, and where no
+// answer comes in time it says so ("QSpiApplication::keyEventError ... NoReply") and handles the
+// key itself: a busy screen reader, nothing the pupil could mend, nor a fault.
 bool IsLateScreenReaderAnswer(const QString& text) {
     return text.startsWith(u"QSpiApplication::keyEventError");
 }
@@ -64,7 +65,7 @@ void WhileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
         IsAThemesWordOnTheBusLeftOut(context, text)) {
         return;
     }
-    PassOnPrintably(passOn, type, context, text);
+    PassOnAsOneLine(passOn, type, context, text);
 }
 
 } // namespace
@@ -101,18 +102,18 @@ void EndIfTheProgramCannotGoOn(const QString& text) {
     EndIfAThreadCouldNotStart(text);
 }
 
-QString PrintableText(const QString& text) {
+QString Printable(const QString& text) {
     return QString::fromStdString(Printable(text.toStdString()));
 }
 
-void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
+void PassOnAsOneLine(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text) {
     // Qt's words may run over lines ("... setting changes.\n Check your DBus installation."):
     // where a line ends a sentence, the next sentence follows after one space.
     static const QRegularExpression sentenceEnd(QStringLiteral("\\.[ \t]*\r?\n\\s*(?=\\S)"));
     QString joined = text;
     joined.replace(sentenceEnd, QStringLiteral(". "));
-    next(type, context, PrintableText(joined));
+    next(type, context, Printable(joined));
 }
 
 void WatchMessagesWhileRunning(QtMessageHandler next) {

@@ -35,15 +35,15 @@ void WatchMessagesWhileRunning(QtMessageHandler next);
 // Both of the above, in that order: what ends the program, whether it starts or runs.
 void EndIfTheProgramCannotGoOn(const QString& text);
 
-// A text as the program's lines show it: Qt's words, or a name from the environment, with
-// control bytes as '?'.
-QString PrintableText(const QString& text);
+// A text as the program's lines show it (Printable): Qt's words, or a name from the
+// environment, with control characters as '?'.
+QString Printable(const QString& text);
 
-// Passes one of Qt's messages on to `next` as printable text, its control bytes shown as
-// '?': Qt quotes variables and names as they came, and a line must neither split nor run a
-// terminal's escape sequence. Where Qt's own words break a line after a sentence, the next
-// one follows after a space.
-void PassOnPrintably(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
+// Passes one of Qt's messages on to `next` as one line of printable text, as PassOnAsOneLine
+// writes a library's words: Qt quotes variables and names as they came, and a line must
+// neither split nor run a terminal's escape sequence. Where Qt's own words break a line after
+// a sentence, the next one follows after a space.
+void PassOnAsOneLine(QtMessageHandler next, QtMsgType type, const QMessageLogContext& context,
                      const QString& text);
 
 } // namespace velkora

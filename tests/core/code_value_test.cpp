@@ -81,6 +81,14 @@ TEST(CodeValue, EqualsTheContinentIndexHeldAsIntegerOrReal) {
     EXPECT_NE(CodeValue("3"), std::int16_t{2});
 }
 
+#ifdef _WIN32
+// Windows has its locales built in: Bulgarian, by the name its C runtime knows.
+class DecimalCommaLocale {
+public:
+    bool Built() const { return true; }
+    const char* Name() const { return "Bulgarian_Bulgaria.1251"; }
+};
+#else
 // A Bulgarian locale compiled for this test alone, so that it runs wherever the locale sources
 // are (Debian's "locales"), whatever locales the machine has generated.
 class DecimalCommaLocale {
@@ -107,18 +115,20 @@ public:
     DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
     bool Built() const { return built_; }
+    const char* Name() const { return "bg_BG.UTF-8"; }
 
 private:
     fs::path directory_;
     bool built_ = false;
 };
+#endif
 
 // Bulgarian writes a decimal comma; strtod would follow it, the code value must not.
 TEST(CodeValue, IgnoresTheProcessLocale) {
     const DecimalCommaLocale locale;
     ASSERT_TRUE(locale.Built()) << "localedef could not build bg_BG.UTF-8 (Debian: locales)";
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "bg_BG.UTF-8"), nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, locale.Name()), nullptr);
     const bool commaLocale = std::localeconv()->decimal_point == std::string_view(",");
     const double withComma = CodeValue("2,5");
     const double withPoint = CodeValue("2.5");

@@ -1,4 +1,5 @@
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "in_a_child.h"
 #include "standard_descriptors.h"
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void saysOneLineOfPrintableText();
     void endsWithTheSameLineAndStatusOne_data();
     void endsWithTheSameLineAndStatusOne();
+    void makesTheSameLineBeforehand_data();
+    void makesTheSameLineBeforehand();
     void tellsWhenStandardErrorTakesNothing();
     void printsOutputOrSaysWhyNot();
 };
@@ -83,6 +86,19 @@ void tst_OneLine::endsWithTheSameLineAndStatusOne() {
     });
     QCOMPARE(end.status, std::optional<int>(1));
     QCOMPARE(QByteArray::fromStdString(end.said), written);
+}
+
+// A signal handler writes a line made before the signal came: it reads as any other.
+void tst_OneLine::makesTheSameLineBeforehand_data() {
+    saysOneLineOfPrintableText_data();
+}
+
+void tst_OneLine::makesTheSameLineBeforehand() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    QCOMPARE(QByteArray::fromStdString(velkora::ProgramLine(
+                 std::string_view(text.constData(), std::size_t(text.size())))),
+             written);
 }
 
 void tst_OneLine::tellsWhenStandardErrorTakesNothing() {

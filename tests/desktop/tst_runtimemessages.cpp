@@ -118,7 +118,7 @@ void tst_RuntimeMessages::passesOnQtsWordsAsOneLine() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     const QMessageLogContext context;
-    velkora::PassOnPrintably(Keep, QtWarningMsg, context, text);
+    velkora::PassOnAsOneLine(Keep, QtWarningMsg, context, text);
     QCOMPARE(passedText, shown);
 }
 

@@ -21,7 +21,7 @@ namespace {
 void LogAsLibwaylandDoes(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    velkora::WaylandLineAsOneLine(format, arguments);
+    velkora::PassOnWaylandLine(format, arguments);
     va_end(arguments);
 }
 
@@ -63,21 +63,35 @@ void tst_WaylandLines::passesOnLibwaylandsLinesAsOneLineEach() {
 
 void tst_WaylandLines::endsACrashAfterARefusalWithOneLine_data() {
     QTest::addColumn<bool>("refused"); // the compositor's protocol error read before the crash
-    QTest::newRow("after a refusal") << true;
-    QTest::newRow("without one") << false;
+    QTest::addColumn<QByteArray>("handedOver"); // WAYLAND_SOCKET, where a parent handed one over
+    QTest::addColumn<QByteArray>("compositor"); // as the line names it
+    QTest::newRow("after a refusal")
+        << true << QByteArray() << QByteArray("at \"/run/velkora-test/wayland-9\"");
+    // libwayland takes the handed-over connection before any socket, and the line names the
+    // compositor as a failed start without the crash names it.
+    QTest::newRow("after a refusal on a handed-over connection")
+        << true << QByteArray("7") << QByteArray("on descriptor 7 (WAYLAND_SOCKET)");
+    QTest::newRow("without one") << false << QByteArray() << QByteArray();
 }
 
 void tst_WaylandLines::endsACrashAfterARefusalWithOneLine() {
     QFETCH(bool, refused);
+    QFETCH(QByteArray, handedOver);
+    QFETCH(QByteArray, compositor);
     if (velkora::WaylandClientLibrary() == nullptr) {
         QSKIP("no libwayland-client (libwayland-client0) to hand the handler to");
     }
-    const ChildEnd end = EndOfAChildThatRuns([refused] {
+    const ChildEnd end = EndOfAChildThatRuns([refused, &handedOver] {
         setenv("XDG_SESSION_TYPE", "wayland", 1);
         setenv("WAYLAND_DISPLAY", "/run/velkora-test/wayland-9", 1);
+        if (!handedOver.isEmpty()) {
+            setenv("WAYLAND_SOCKET", handedOver.constData(), 1);
+        }
         if (velkora::SetWaylandLogHandler()) {
             velkora::WatchForCrashAfterRefusal();
         }
+        // libwayland unsets it as it takes the connection.
+        unsetenv("WAYLAND_SOCKET");
         if (refused) {
             LogAsLibwaylandDoes("%s@%u: error %d: %s\n", "wl_display", 1U, 1, "no\x1b windows");
         }
@@ -86,10 +100,10 @@ void tst_WaylandLines::endsACrashAfterARefusalWithOneLine() {
     });
     if (refused) {
         QCOMPARE(end.status, std::optional<int>(1));
-        QCOMPARE(end.said, std::string("wl_display@1: error 1: no? windows\n"
-                                       "velkora: cannot open a window: the Wayland compositor at "
-                                       "\"/run/velkora-test/wayland-9\" ended the connection: "
-                                       "wl_display@1: error 1: no? windows\n"));
+        QCOMPARE(end.said, "wl_display@1: error 1: no? windows\n"
+                           "velkora: cannot open a window: the Wayland compositor " +
+                               compositor.toStdString() +
+                               " ended the connection: wl_display@1: error 1: no? windows\n");
     } else {
         // Any other crash stays the crash it is, for the handler that was there before: the
         // default's, or a sanitizer's, which reports it.

@@ -18,8 +18,8 @@ void FormFixture::init() {
 
 void FormFixture::cleanup() {
     if (QGuiApplication::platformName() == u"wayland") {
-        // Qt 6.4's Wayland client may destroy a frame callback twice, and abort, when a window
-        // goes away just as the compositor answers it (fixed in Qt 6.5); and Qt 6.11 may give
+        // Qt 6.4.2's Wayland client may destroy a frame callback twice, and abort, when a window
+        // goes away just as the compositor answers it (mended in Qt 6.4.3); and Qt 6.11 may give
         // weston 16 at output scale 2 the next window's first buffer at the wrong scale, a
         // protocol error. The last frame is let be answered first.
         QTest::qWait(100);

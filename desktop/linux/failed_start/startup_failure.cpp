@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -37,18 +38,15 @@ QString WithPackage(const QString& clause, const QString& platform) {
     return package.isEmpty() ? clause : clause + QStringLiteral(" (on Debian: ") + package + u')';
 }
 
-// A name from the environment, which may hold anything, as the line shows it.
-QString Shown(const QString& name) {
-    return PrintableText(name);
-}
-
 // A variable as `environment` reads it, in the program's UTF-8.
 QString Variable(const VariableReader& environment, const char* name) {
     return QString::fromStdString(environment(name));
 }
 
+// A name from the environment, which may hold anything, is shown as the line shows it
+// (Printable).
 QString WaylandSocket(const VariableReader& environment) {
-    return Shown(QString::fromStdString(WaylandSocketPath(environment)));
+    return Printable(QString::fromStdString(WaylandSocketPath(environment)));
 }
 
 // libwayland takes the connection a parent handed over (WAYLAND_SOCKET, a descriptor) before
@@ -57,7 +55,7 @@ QString HandedOverWaylandConnection(const VariableReader& environment) {
     const QString descriptor = Variable(environment, "WAYLAND_SOCKET");
     return descriptor.isEmpty()
                ? QString()
-               : QStringLiteral("descriptor %1 (WAYLAND_SOCKET)").arg(Shown(descriptor));
+               : QStringLiteral("descriptor %1 (WAYLAND_SOCKET)").arg(Printable(descriptor));
 }
 
 // The compositor Qt tried, as the line names it.
@@ -74,7 +72,7 @@ QString WaylandCompositor(const VariableReader& environment) {
 // The display each platform tried, as the line names it.
 QString X11DisplayTried(const QString& display) {
     return display.isEmpty() ? QStringLiteral("X11 display (DISPLAY is not set)")
-                             : QStringLiteral("X11 display \"%1\"").arg(Shown(display));
+                             : QStringLiteral("X11 display \"%1\"").arg(Printable(display));
 }
 
 QString WaylandSocketTried(const VariableReader& environment) {
@@ -87,7 +85,160 @@ QString WaylandSocketTried(const VariableReader& environment) {
                             : QStringLiteral("Wayland socket \"%1\"").arg(socket);
 }
 
+bool IsWayland(const QString& platform) {
+    return platform.startsWith(u"wayland");
+}
+
+// What was said on the way of a platform Qt tries, before Qt says that its plugin failed: Qt
+// says why a plugin failed before it says that it failed. Each sign is taken by the first
+// clause that explains it.
+struct Signs {
+    // An X server that refuses the connection says why in its setup reply (most often that
+    // the client brought no authorisation), which libxcb writes raw where Qt only says that
+    // it could not connect.
+    QString x11Refusal;
+    bool x11Unreachable = false;
+    QString x11Display; // as Qt named it where it could not connect
+    // A compositor's protocol error, in libwayland's words.
+    QString waylandRefusal;
+    bool waylandWithoutShell = false;
+    bool waylandUnreachable = false;
+};
+
+// Takes what `message` says of the platform being tried into `signs`; false where it is no
+// sign.
+bool TakeSign(const StartupMessage& message, Signs& signs) {
+    // The name whole, as Qt tried it: a newline in it, even alone, is part of it.
+    static const QRegularExpression noX11(
+        QStringLiteral(R"re(could not connect to display ?(.*)\z)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (message.category == StandardErrorCategory) {
+        signs.x11Refusal += (signs.x11Refusal.isEmpty() ? QString() : QStringLiteral(" ")) +
+                            message.text.simplified();
+    } else if (message.category == WaylandProtocolErrorCategory) {
+        signs.waylandRefusal = message.text.simplified();
+    } else if (message.text.startsWith(u"Loading shell integration failed")) {
+        signs.waylandWithoutShell = true;
+    } else if (const auto match = noX11.match(message.text); match.hasMatch()) {
+        signs.x11Unreachable = true;
+        signs.x11Display = match.captured(1);
+    } else if (message.text.contains(u"Failed to create wl_display") ||
+               message.text.contains(u"XDG_RUNTIME_DIR not set")) {
+        signs.waylandUnreachable = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// One platform's part of the line, and the display it could not reach, where that is why.
+struct Clause {
+    QString text;
+    QString unreachable;
+};
+
+QString NotInstalled(const QString& platform) {
+    return WithPackage(
+        QStringLiteral("the Qt platform plugin \"%1\" is not installed").arg(platform), platform);
+}
+
+// Reached, and the plugin ran: the compositor ended the start. Where libwayland read its
+// reason first, that is the news; where the connection went before, Qt saw only that no shell
+// was offered.
+std::optional<QString> TakeWaylandRefusal(const QString& platform, Signs& signs,
+                                          const VariableReader& environment) {
+    if (!IsWayland(platform) || signs.waylandUnreachable ||
+        (signs.waylandRefusal.isEmpty() && !signs.waylandWithoutShell)) {
+        return std::nullopt;
+    }
+    const QString clause = signs.waylandRefusal.isEmpty()
+                               ? WaylandCompositor(environment) +
+                                     QStringLiteral(" ended the connection, or offered Qt no "
+                                                    "shell for a window")
+                               : WaylandRefusal(environment, signs.waylandRefusal);
+    signs.waylandRefusal.clear();
+    signs.waylandWithoutShell = false;
+    return clause;
+}
+
+std::optional<QString> TakeX11Refusal(const QString& platform, Signs& signs,
+                                      const VariableReader& environment) {
+    if (platform != u"xcb" || !signs.x11Unreachable || signs.x11Refusal.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString display =
+        signs.x11Display.isEmpty() ? Variable(environment, "DISPLAY") : signs.x11Display;
+    const QString authority = Variable(environment, "XAUTHORITY");
+    const QString clause =
+        QStringLiteral("the X11 display \"%1\" refused the connection: %2 (%3)")
+            .arg(Printable(display), Printable(signs.x11Refusal),
+                 authority.isEmpty()
+                     ? QStringLiteral("XAUTHORITY is not set")
+                     : QStringLiteral("XAUTHORITY is \"%1\"").arg(Printable(authority)));
+    signs.x11Refusal.clear();
+    signs.x11Unreachable = false;
+    return clause;
+}
+
+// No refusal: the display that could not be reached, or else why the plugin did not load.
+Clause NotStarted(const QString& platform, Signs& signs, const VariableReader& environment,
+                  const std::function<QString(const QString&)>& loadError) {
+    QString tried;
+    if (platform == u"xcb" && signs.x11Unreachable) {
+        tried = X11DisplayTried(signs.x11Display);
+    } else if (IsWayland(platform) && signs.waylandUnreachable) {
+        tried = WaylandSocketTried(environment);
+    }
+    signs.x11Unreachable = false;
+    signs.waylandUnreachable = false;
+    // A plugin that loads but does not start: Qt says nothing of its display where the name
+    // does not parse (a newline in DISPLAY) or the server went during the start.
+    const QString reason = tried.isEmpty() ? loadError(platform).simplified() : QString();
+    if (tried.isEmpty() && reason.isEmpty()) {
+        if (platform == u"xcb") {
+            tried = X11DisplayTried(Variable(environment, "DISPLAY"));
+        } else if (IsWayland(platform)) {
+            tried = WaylandSocketTried(environment);
+        }
+    }
+    if (!tried.isEmpty()) {
+        return {tried + QStringLiteral(" could not be reached"), tried};
+    }
+    // Installed, so no package to install: the loader's reason is the news.
+    return {QStringLiteral("the Qt platform plugin \"%1\" is installed but could not be loaded")
+                    .arg(platform) +
+                (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
+            {}};
+}
+
+// Why the plugin of `platform`, found, did not start, from the signs on its way.
+Clause NotLoaded(const QString& platform, Signs& signs, const VariableReader& environment,
+                 const std::function<QString(const QString&)>& loadError) {
+    if (auto refusal = TakeWaylandRefusal(platform, signs, environment)) {
+        return {*refusal, {}};
+    }
+    if (auto refusal = TakeX11Refusal(platform, signs, environment)) {
+        return {*refusal, {}};
+    }
+    return NotStarted(platform, signs, environment, loadError);
+}
+
+// Every platform tried had its plugin but found no display. The hint is for a session that
+// names no display at all, not for one whose display has gone.
+QString NoDisplayReached(const QStringList& tried, const VariableReader& environment) {
+    const bool noneNamed = Variable(environment, "DISPLAY").isEmpty() &&
+                           Variable(environment, "WAYLAND_DISPLAY").isEmpty() &&
+                           Variable(environment, "WAYLAND_SOCKET").isEmpty();
+    return QStringLiteral("no X11 or Wayland display could be reached (tried %1%2)")
+        .arg(tried.join(QStringLiteral(" and ")),
+             noneNamed ? QStringLiteral("; is DISPLAY or WAYLAND_DISPLAY set?") : QString());
+}
+
 } // namespace
+
+QString WaylandRefusal(const VariableReader& environment, const QString& reason) {
+    return WaylandCompositor(environment) + QStringLiteral(" ended the connection: ") + reason;
+}
 
 QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QString& fatal,
                                const VariableReader& environment,
@@ -96,124 +247,36 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
         QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
     static const QRegularExpression notLoaded(
         QStringLiteral(R"re(Could not load the Qt platform plugin "([^"]*)")re"));
-    // The name whole, as Qt tried it: a newline in it, even alone, is part of it.
-    static const QRegularExpression noX11(
-        QStringLiteral(R"re(could not connect to display ?(.*)\z)re"),
-        QRegularExpression::DotMatchesEverythingOption);
 
-    QStringList clauses;
-    QStringList displaysTried;
-    // Qt says why a plugin failed before it says that it failed.
-    QString x11Display;
-    bool x11Unreachable = false;
-    bool waylandUnreachable = false;
-    QString waylandRefusal;
-    bool waylandWithoutShell = false;
-    // An X server that refuses the connection says why in its setup reply (most often that
-    // the client brought no authorisation), which libxcb writes raw where Qt only says that
-    // it could not connect.
-    QString x11Refusal;
+    // Each platform Qt tried, in its order: the signs on its way, then its plugin's failure.
+    QList<Clause> clauses;
+    Signs signs;
     for (const StartupMessage& message : messages) {
-        if (message.category == StandardErrorCategory) {
-            x11Refusal += (x11Refusal.isEmpty() ? QString() : QStringLiteral(" ")) +
-                          message.text.simplified();
-        } else if (message.category == WaylandProtocolErrorCategory) {
-            waylandRefusal = message.text.simplified();
-        } else if (message.text.startsWith(u"Loading shell integration failed")) {
-            waylandWithoutShell = true;
-        } else if (const auto match = noX11.match(message.text); match.hasMatch()) {
-            x11Unreachable = true;
-            x11Display = match.captured(1);
-        } else if (message.text.contains(u"Failed to create wl_display") ||
-                   message.text.contains(u"XDG_RUNTIME_DIR not set")) {
-            waylandUnreachable = true;
-        } else if (const auto missing = notFound.match(message.text); missing.hasMatch()) {
-            const QString platform = missing.captured(1);
-            clauses << WithPackage(
-                QStringLiteral("the Qt platform plugin \"%1\" is not installed").arg(platform),
-                platform);
+        if (TakeSign(message, signs)) {
+            continue;
+        }
+        if (const auto missing = notFound.match(message.text); missing.hasMatch()) {
+            clauses.append({NotInstalled(missing.captured(1)), {}});
         } else if (const auto failed = notLoaded.match(message.text); failed.hasMatch()) {
-            const QString platform = failed.captured(1);
-            // Reached, and the plugin ran: the compositor ended the start. Where libwayland
-            // read its reason first, that is the news; where the connection went before, Qt
-            // saw only that no shell was offered.
-            if (platform.startsWith(u"wayland") && !waylandUnreachable &&
-                (!waylandRefusal.isEmpty() || waylandWithoutShell)) {
-                const QString compositor = WaylandCompositor(environment);
-                clauses << (waylandRefusal.isEmpty()
-                                ? QString(compositor +
-                                          QStringLiteral(" ended the connection, or offered Qt no "
-                                                         "shell for a window"))
-                                : QString(compositor + QStringLiteral(" ended the connection: ") +
-                                          waylandRefusal));
-                waylandRefusal.clear();
-                waylandWithoutShell = false;
-                waylandUnreachable = false;
-                continue;
-            }
-            if (platform == u"xcb" && x11Unreachable && !x11Refusal.isEmpty()) {
-                const QString authority = Variable(environment, "XAUTHORITY");
-                clauses
-                    << QStringLiteral("the X11 display \"%1\" refused the connection: %2 "
-                                      "(%3)")
-                           .arg(Shown(x11Display.isEmpty() ? Variable(environment, "DISPLAY")
-                                                           : x11Display),
-                                Shown(x11Refusal),
-                                authority.isEmpty()
-                                    ? QStringLiteral("XAUTHORITY is not set")
-                                    : QStringLiteral("XAUTHORITY is \"%1\"").arg(Shown(authority)));
-                x11Refusal.clear();
-                x11Unreachable = false;
-                continue;
-            }
-            QString tried;
-            if (platform == u"xcb" && x11Unreachable) {
-                tried = X11DisplayTried(x11Display);
-            } else if (platform.startsWith(u"wayland") && waylandUnreachable) {
-                tried = WaylandSocketTried(environment);
-            }
-            // A plugin that loads but does not start: Qt says nothing of its display where
-            // the name does not parse (a newline in DISPLAY) or the server went during the start.
-            const QString reason = tried.isEmpty() ? loadError(platform).simplified() : QString();
-            if (tried.isEmpty() && reason.isEmpty()) {
-                if (platform == u"xcb") {
-                    tried = X11DisplayTried(Variable(environment, "DISPLAY"));
-                } else if (platform.startsWith(u"wayland")) {
-                    tried = WaylandSocketTried(environment);
-                }
-            }
-            if (!tried.isEmpty()) {
-                displaysTried << tried;
-                clauses << tried + QStringLiteral(" could not be reached");
-            } else {
-                // Installed, so no package to install: the loader's reason is the news.
-                clauses << QStringLiteral("the Qt platform plugin \"%1\" is installed but could "
-                                          "not be loaded")
-                                   .arg(platform) +
-                               (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-            }
-            x11Unreachable = false;
-            waylandUnreachable = false;
+            clauses.append(NotLoaded(failed.captured(1), signs, environment, loadError));
         }
     }
 
-    const QString prefix = QStringLiteral("cannot open a window: ");
     if (clauses.isEmpty()) {
         return QStringLiteral("cannot start: ") + fatal.simplified();
     }
-    // Every platform tried had its plugin but found no display.
-    if (displaysTried.size() == clauses.size()) {
-        // The hint is for a session that names no display at all, not for one whose display
-        // has gone.
-        const bool noneNamed = Variable(environment, "DISPLAY").isEmpty() &&
-                               Variable(environment, "WAYLAND_DISPLAY").isEmpty() &&
-                               Variable(environment, "WAYLAND_SOCKET").isEmpty();
-        return prefix + QStringLiteral("no X11 or Wayland display could be reached (tried %1%2)")
-                            .arg(displaysTried.join(QStringLiteral(" and ")),
-                                 noneNamed ? QStringLiteral("; is DISPLAY or WAYLAND_DISPLAY set?")
-                                           : QString());
+    QStringList texts;
+    QStringList unreachable;
+    for (const Clause& clause : clauses) {
+        texts << clause.text;
+        if (!clause.unreachable.isEmpty()) {
+            unreachable << clause.unreachable;
+        }
     }
-    return prefix + clauses.join(QStringLiteral("; "));
+    const QString prefix = QStringLiteral("cannot open a window: ");
+    return prefix + (unreachable.size() == clauses.size()
+                         ? NoDisplayReached(unreachable, environment)
+                         : texts.join(QStringLiteral("; ")));
 }
 
 QString PlatformPluginLoadError(const QString& platform) {

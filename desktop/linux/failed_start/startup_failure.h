@@ -33,6 +33,11 @@ QString DescribeStartupFailure(const QList<StartupMessage>& messages, const QStr
                                const VariableReader& environment,
                                const std::function<QString(const QString&)>& loadError);
 
+// A start that a Wayland compositor ended with a protocol error, as the line says it: the
+// compositor Qt tried, named from `environment`, ended the connection, with `reason` (in
+// libwayland's words). Said alike whether Qt gives up or crashes after it.
+QString WaylandRefusal(const VariableReader& environment, const QString& reason);
+
 // Why the installed plugin of the platform does not load, in the dynamic loader's words, as
 // Qt says it only where QT_DEBUG_PLUGINS is set; empty if it loads or is not found.
 QString PlatformPluginLoadError(const QString& platform);

@@ -2,6 +2,7 @@
 #include "desktop/linux/qt_workarounds/wayland_hide_abort.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/linux/qt_workarounds/qt_faults.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -28,7 +29,8 @@ public:
 } // namespace
 
 bool HidingMayAbort(QStringView platform, const QVersionNumber& qt) {
-    return platform == u"wayland" && qt < QVersionNumber(6, 4, 3);
+    // Mended in 6.4.3 (qtwayland 551a788f).
+    return platform == u"wayland" && HasFault(QtFault::WaylandAbortAtHiding, qt);
 }
 
 void EndOnCloseBeforeHiding(QWidget& window) {

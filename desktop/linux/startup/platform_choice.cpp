@@ -26,9 +26,10 @@ bool WaylandPlatformInstalled() {
 
 } // namespace
 
-// Qt 6.4 on Wayland draws its own title bar wherever the compositor offers no server-side
-// frames (weston, GNOME), and that title bar always has minimise and maximise buttons,
-// which a fixed window must not have; only Qt's private API could change it. Through
+// Qt's Wayland client draws its own title bar wherever the compositor offers no server-side
+// frames (weston, GNOME), and that title bar always has minimise and maximise buttons (in
+// 6.4.2 and 6.8.2 alike: no release's is a fault to be mended), which a fixed window must not
+// have; only Qt's private API could change it. Through
 // XWayland the window manager draws the frame and honours the window's hints. Where the
 // compositor draws frames itself (sway, KDE Plasma) the native window gets that same frame,
 // crisp at any scale and kept at its size when tiled, so XWayland gains nothing there.

@@ -2,6 +2,7 @@
 #include "desktop/linux/startup/runtime_folder.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 
@@ -196,10 +197,8 @@ void UsePrivateRuntimeFolder() {
         rmdir(pattern.c_str());
         return;
     }
-    const std::string line = "velkora: " +
-                             Printable("left the private runtime folder \"" + pattern +
-                                       "\" behind: not all it holds could be removed") +
-                             '\n';
+    const std::string line = ProgramLine("left the private runtime folder \"" + pattern +
+                                         "\" behind: not all it holds could be removed");
     if (line.size() < sizeof leftBehindLine) {
         std::memcpy(leftBehindLine, line.c_str(), line.size() + 1);
     }

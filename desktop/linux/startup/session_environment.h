@@ -1,4 +1,4 @@
-// The one reader of the session's environment: variables, Wayland's socket, the runtime folder.
+// What the session offers: its variables, Wayland's socket, the runtime folder, the user bus.
 #pragma once
 
 #include <functional>
@@ -6,9 +6,9 @@
 
 namespace velkora {
 
-// The one reader of the session's environment for what the process asks of it. Each answer
-// reads the variables as they stand, after any change the start has made (the private runtime
-// folder, the platform choice).
+// The answers that several steps share. Each reads the variables as they stand, after any
+// change the start has made (the private runtime folder, the platform choice); a step that
+// alone decides on a variable (the locale's, Qt's scale settings) reads it itself.
 
 // Reads a variable: empty where it is unset.
 using VariableReader = std::function<std::string(const char* name)>;

@@ -7,6 +7,8 @@
 #include "desktop/linux/failed_start/held_standard_error.h"
 #include "desktop/linux/failed_start/silence_deadline.h"
 #include "desktop/linux/failed_start/startup_failure.h"
+#include "desktop/linux/qt_workarounds/c_locale_utf8.h"
+#include "desktop/linux/qt_workarounds/qt_faults.h"
 #include "desktop/linux/startup/locale_settings.h"
 #include "desktop/linux/startup/platform_choice.h"
 #include "desktop/linux/startup/resource_limits.h"
@@ -89,7 +91,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     EndIfTheProgramCannotGoOn(text);
     const std::lock_guard lock(holding);
     if (heldMessages == nullptr) { // a thread that spoke as the start ended
-        PassOnPrintably(passOnAfterStart, type, context, text);
+        PassOnAsOneLine(passOnAfterStart, type, context, text);
         return;
     }
     if (type == QtFatalMsg) {
@@ -252,7 +254,9 @@ void RunStartupSequence(const CommandLine& commandLine,
     IgnoreBrokenPipes();
     // Before any library reads the locale (fontconfig quotes it raw).
     IgnoreUnsafeLocaleSettings();
+    // On the locale that is left, before Qt reads it.
     UseUtf8CharactersInTheCLocale();
+    // Before the first thread is made: the malloc arenas are set for the threads to come.
     if (const auto failure = MeetResourceLimits()) {
         EndWithOneLine(*failure);
     }
@@ -261,15 +265,21 @@ void RunStartupSequence(const CommandLine& commandLine,
     UsePrivateRuntimeFolder();
     // Sets QT_QPA_PLATFORM: before anything asks which platform Qt tries.
     PreferPlatformWithFrames(commandLine);
+    // Once the platform is chosen: only a start that tries X11 reads the authority file.
     if (const auto unusable =
             QtTriesX11First(commandLine) ? UnusableX11AuthorityFile() : std::nullopt) {
         EndWithOneLine(*unusable);
     }
-    if (SetWaylandLogHandler()) {
+    // Before Qt loads libwayland-client, whose handler it then shares. The crash it watches
+    // for is Qt's, mended in 6.5.1 (qtwayland 5b64b363).
+    if (SetWaylandLogHandler() && RunningQtHasFault(QtFault::WindowAfterARefusal)) {
         WatchForCrashAfterRefusal();
     }
+    // Before Qt's start, which reads them once.
     IgnoreUnusableScaleSettings();
+    // After the runtime folder, which may set the bus's address; before anything connects.
     PreventSessionBusAutolaunch();
+    // The probe connects itself, so it comes once autolaunching is ruled out.
     GoWithoutASilentSessionBus();
 
     // The platform's start: Qt's messages, what libraries write themselves, a server that

@@ -2,15 +2,19 @@
 #include "desktop/linux/wayland/crash_after_refusal.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
+#include "desktop/linux/failed_start/startup_failure.h"
 #include "desktop/linux/signal_action.h"
 #include "desktop/linux/startup/session_environment.h"
 #include "desktop/linux/wayland/wayland_log_lines.h"
 
-#include <signal.h>
-#include <unistd.h>
+#include <QString>
 
-#include <cstring>
+#include <signal.h>
+
+#include <atomic>
 #include <string>
+#include <string_view>
 
 namespace velkora {
 
@@ -19,30 +23,39 @@ namespace {
 // Qt 6.4 goes on making its window after the compositor has ended the connection with a
 // protocol error, and crashes on the compositor object it never got (wl_proxy_get_version
 // in create_surface). Once that error has been read, such a crash is the end the error meant:
-// the line a failed start gives, made in advance but for the error, and status 1.
+// the line a failed start gives, made as the error is kept, and status 1.
 std::string refusalLine;
+std::atomic<bool> refused{false};
 SignalAction beforeRefusalWatch{};
 
+// libwayland takes WAYLAND_SOCKET from the environment as it connects: the line names it as
+// it was when the watch began.
+std::string handedOverWaylandSocket;
+
+void MakeRefusalLine(const std::string& protocolError) {
+    const VariableReader environment = [](const char* name) {
+        return std::string_view(name) == "WAYLAND_SOCKET" ? handedOverWaylandSocket
+                                                          : ProcessVariable(name);
+    };
+    refusalLine = ProgramLine(
+        "cannot open a window: " +
+        WaylandRefusal(environment, QString::fromStdString(protocolError)).toStdString());
+    refused.store(true, std::memory_order_release);
+}
+
 void OnCrashAfterRefusal(int number, siginfo_t* info, void*) {
-    const char* const protocolError = KeptWaylandProtocolError();
-    if (protocolError == nullptr) {
+    if (!refused.load(std::memory_order_acquire)) {
         HandOnSignal(number, info, beforeRefusalWatch); // not this crash
         return;
     }
-    [[maybe_unused]] ssize_t written =
-        write(ProgramsStandardError(), refusalLine.data(), refusalLine.size());
-    written = write(ProgramsStandardError(), protocolError, std::strlen(protocolError));
-    EndNow("\n");
+    EndNow(refusalLine);
 }
 
 } // namespace
 
 void WatchForCrashAfterRefusal() {
-    const std::string socket = WaylandSocketPath();
-    refusalLine =
-        "velkora: " + Printable("cannot open a window: the Wayland compositor" +
-                                (socket.empty() ? std::string() : " at \"" + socket + '"') +
-                                " ended the connection: ");
+    handedOverWaylandSocket = ProcessVariable("WAYLAND_SOCKET");
+    WhenWaylandProtocolErrorIsKept(MakeRefusalLine);
     SignalAction action{};
     action.sa_sigaction = OnCrashAfterRefusal;
     action.sa_flags = static_cast<int>(SA_RESETHAND | SA_SIGINFO);

@@ -182,7 +182,7 @@ std::optional<bool> CompositorDrawsFrames(std::chrono::milliseconds limit) {
     }
     w.setLogHandler(Silent);
     const auto answer = Ask(w, deadline);
-    w.setLogHandler(WaylandLineAsOneLine); // Qt's connection shares the library
+    w.setLogHandler(PassOnWaylandLine); // Qt's connection shares the library
     return answer;
 }
 

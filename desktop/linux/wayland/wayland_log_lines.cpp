@@ -2,6 +2,7 @@
 #include "desktop/linux/wayland/wayland_log_lines.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
 #include "desktop/linux/library_symbols.h"
 #include "desktop/linux/startup/session_environment.h"
 #include "desktop/linux/wayland/wayland_client_library.h"
@@ -20,9 +21,12 @@ namespace {
 using LogHandler = void (*)(const char*, va_list);
 
 // Written once, on whichever of Qt's threads libwayland speaks, and read as the start fails.
+// A buffer of its own, not a string, so that no destructor at the end can meet a thread of
+// Qt's that speaks late.
 char protocolError[1024];
 std::atomic<bool> protocolErrorClaimed{false};
 std::atomic<bool> protocolErrorKept{false};
+std::atomic<void (*)(const std::string&)> whenKept{nullptr};
 
 // libwayland's words for an error event: "wl_display#1: error 1: <the compositor's text>".
 void KeepIfProtocolError(std::string_view line) {
@@ -33,12 +37,15 @@ void KeepIfProtocolError(std::string_view line) {
     const std::size_t length = std::min(shown.size(), sizeof protocolError - 1);
     std::memcpy(protocolError, shown.data(), length);
     protocolError[length] = '\0';
+    if (const auto keep = whenKept.load()) {
+        keep(shown);
+    }
     protocolErrorKept.store(true, std::memory_order_release);
 }
 
 } // namespace
 
-void WaylandLineAsOneLine(const char* format, va_list arguments) {
+void PassOnWaylandLine(const char* format, va_list arguments) {
     char text[1024];
     const int length = std::vsnprintf(text, sizeof text, format, arguments);
     std::string_view line(text,
@@ -50,15 +57,15 @@ void WaylandLineAsOneLine(const char* format, va_list arguments) {
     PassOnAsOneLine(line);
 }
 
-const char* KeptWaylandProtocolError() {
-    return protocolErrorKept.load(std::memory_order_acquire) ? protocolError : nullptr;
-}
-
 std::optional<std::string> WaylandProtocolError() {
-    if (const char* const kept = KeptWaylandProtocolError()) {
-        return std::string(kept);
+    if (protocolErrorKept.load(std::memory_order_acquire)) {
+        return std::string(protocolError);
     }
     return std::nullopt;
+}
+
+void WhenWaylandProtocolErrorIsKept(void (*keep)(const std::string& error)) {
+    whenKept.store(keep);
 }
 
 bool SetWaylandLogHandler() {
@@ -69,7 +76,7 @@ bool SetWaylandLogHandler() {
     if (!LibrarySymbols(WaylandClientLibrary()).Find(setHandler, "wl_log_set_handler_client")) {
         return false;
     }
-    setHandler(WaylandLineAsOneLine);
+    setHandler(PassOnWaylandLine);
     return true;
 }
 

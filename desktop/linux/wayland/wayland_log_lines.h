@@ -7,8 +7,9 @@
 
 namespace velkora {
 
-// libwayland's log handler that SetWaylandLogHandler sets, for any other that sets one.
-void WaylandLineAsOneLine(const char* format, va_list arguments);
+// libwayland's log handler that SetWaylandLogHandler sets, for any other that sets one:
+// passes each of libwayland's lines on as one line (PassOnAsOneLine).
+void PassOnWaylandLine(const char* format, va_list arguments);
 
 // libwayland writes lines of its own on standard error (a compositor's protocol error, with
 // the compositor's own text), control bytes and all. In a Wayland session it is loaded here,
@@ -21,7 +22,9 @@ bool SetWaylandLogHandler();
 // compositor's reason for ending the connection, which Qt does not repeat.
 std::optional<std::string> WaylandProtocolError();
 
-// The same, for a signal handler: null until one was kept, then its text, which stays.
-const char* KeptWaylandProtocolError();
+// Has `keep` called with that error as it is kept, on the thread libwayland spoke on, before
+// WaylandProtocolError sees it: where a line must be made of it for a signal handler. One
+// only; before the application is built.
+void WhenWaylandProtocolErrorIsKept(void (*keep)(const std::string& error));
 
 } // namespace velkora

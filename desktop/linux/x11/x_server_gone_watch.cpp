@@ -2,6 +2,8 @@
 #include "desktop/linux/x11/x_server_gone_watch.h"
 
 #include "desktop/lines/output.h"
+#include "desktop/lines/program_line.h"
+#include "desktop/linux/qt_workarounds/qt_faults.h"
 #include "desktop/linux/signal_action.h"
 
 #include <dlfcn.h>
@@ -93,15 +95,17 @@ XServerGoneWatch::XServerGoneWatch(const std::string& display) {
         return;
     }
     socketPath = "/tmp/.X11-unix/X" + std::string(number);
-    line = "velkora: " +
-           Printable("cannot open a window: the X server of display \"" + display +
-                     "\" went away as the program started") +
-           '\n';
-    SignalAction action{};
-    action.sa_sigaction = OnCrash;
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_SIGINFO);
-    sigemptyset(&action.sa_mask);
-    watching = sigaction(SIGSEGV, &action, &before) == 0;
+    line = ProgramLine("cannot open a window: the X server of display \"" + display +
+                       "\" went away as the program started");
+    // The crash is Qt's: atom replies unchecked in 6.4.2, checked in 6.8.2. Xlib's two lines
+    // are Xlib's own on every release.
+    if (RunningQtHasFault(QtFault::UncheckedAtomReplies)) {
+        SignalAction action{};
+        action.sa_sigaction = OnCrash;
+        action.sa_flags = static_cast<int>(SA_RESETHAND | SA_SIGINFO);
+        sigemptyset(&action.sa_mask);
+        watching = sigaction(SIGSEGV, &action, &before) == 0;
+    }
     // The library Qt's X11 platform opens the display with; loaded here a moment early.
     if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL)) {
         setIOErrorHandler =
