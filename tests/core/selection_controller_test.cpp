@@ -1,7 +1,7 @@
 #include "core/selection_controller.h"
 
-#include "catalogue_answers.h"
 #include "recording_view.h"
+#include "tests/support/catalogue_answers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue_answers.h"
+#include "tests/support/catalogue_answers.h"
 #include "window/main_form.h"
 #include "window/utf8_text.h"
 

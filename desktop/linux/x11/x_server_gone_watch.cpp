@@ -73,8 +73,8 @@ void OnCrash(int number, siginfo_t* info, void*) {
     EndNow(line);
 }
 
-// The display number of a display on this machine's own sockets (":0", ":0.0", "unix:0"),
-// the only kind that can be proven gone.
+} // namespace
+
 std::string_view LocalDisplayNumber(std::string_view display) {
     if (display.starts_with("unix")) {
         display.remove_prefix(4);
@@ -88,8 +88,6 @@ std::string_view LocalDisplayNumber(std::string_view display) {
         !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
     return digits ? number : std::string_view();
 }
-
-} // namespace
 
 XServerGoneWatch::XServerGoneWatch(const std::string& display) {
     const std::string_view number = LocalDisplayNumber(display);

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velkora {
+
+// The display number of a display on this machine's own sockets (":0", ":0.0", "unix:0"),
+// the only kind that can be proven gone; empty for any other.
+std::string_view LocalDisplayNumber(std::string_view display);
 
 // Qt 6.4.2 reads some of the X server's first replies unchecked (its atoms; 6.8.2 checks
 // them), so an X server that goes away as Qt connects crashes the program, silently. While a

@@ -1,3 +1,4 @@
+// The catalogue's answers as the tests on both sides of the view expect them, from the core alone.
 #pragma once
 
 #include "core/catalogue.h"
