@@ -111,9 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
 // and its drawing crashes. One line and status 1 instead.
 TEST(ProgramOnAnEightBitScreen, SaysTheDepthIsNotSupportedAndExitsWithOne) {
     PrivateSession session;
-    ChildProcess server("Xvfb",
-                        {"-displayfd", "1", "-screen", "0", "800x600x8", "-nolisten", "tcp"},
-                        session.Environment());
+    // -noreset: as the last client goes (the check below that it takes clients) Xvfb would
+    // start over, and refuse the program that connects meanwhile.
+    const std::vector<std::string> arguments{"-displayfd", "1",         "-screen", "0",
+                                             "800x600x8",  "-nolisten", "tcp",     "-noreset"};
+    ChildProcess server("Xvfb", arguments, session.Environment());
     std::string display;
     ASSERT_TRUE(WaitUntil(
         [&] {
