@@ -3,7 +3,7 @@
 server of their own (Xvfb, no window manager) and one session bus, each measured from its spawn
 to its window's map and first paint, with its peak memory by then, by velkora_first_paint.
 
-    bench/startup_pairs.py [--rounds 25] [--cold] METER PROGRAM=TITLE PROGRAM=TITLE...
+    bench/startup_pairs.py [--rounds 25] [--cold] [--as-built] METER PROGRAM=TITLE PROGRAM=TITLE...
 
     bench/startup_pairs.py build/release/bench/velkora_first_paint \\
         build/release/app/velkora=Велкора \\
@@ -16,11 +16,15 @@ second program (the yardstick), the ratio of the medians and the median of the r
 /proc/sys/vm/drop_caches), which slows everything else on the machine for a moment. The load
 average before and after is printed: on a shared machine only the ratios within one run mean
 much.
+Each program runs from a stripped copy, as the package installs it: read from an emptied page
+cache, a build's debug information alone costs a start some milliseconds (ld.so reads none of
+it, but the file's readahead does). --as-built runs the build's own files instead.
 """
 
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -58,10 +62,20 @@ def load():
     return " ".join(open("/proc/loadavg").read().split()[:3])
 
 
+def install(program, folder, number):
+    """A stripped copy of the program, under its own name, as the package installs it."""
+    copy = os.path.join(folder, str(number), os.path.basename(program))
+    os.makedirs(os.path.dirname(copy))
+    subprocess.run(["strip", "-o", copy, program], check=True)
+    return copy
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n", 1)[0])
     parser.add_argument("--rounds", type=int, default=25)
     parser.add_argument("--cold", action="store_true", help="empty the page cache before each run")
+    parser.add_argument("--as-built", action="store_true",
+                        help="run the build's own files, not stripped copies")
     parser.add_argument("meter")
     parser.add_argument("programs", nargs="+", metavar="PROGRAM=TITLE")
     arguments = parser.parse_args()
@@ -75,6 +89,12 @@ def main():
     # As on a desktop session: a runtime folder of the user's own.
     runtime = tempfile.mkdtemp(prefix="velkora-startup-")
     env["XDG_RUNTIME_DIR"] = runtime
+    # Beside the build, on its disk: /tmp may be a tmpfs, which an emptied cache leaves in memory.
+    installed = tempfile.mkdtemp(prefix="installed-",
+                                 dir=os.path.dirname(os.path.abspath(arguments.meter)))
+    # The figures name each program as given; the run may be of its stripped copy.
+    runs = {name: name if arguments.as_built else install(name, installed, k)
+            for k, (name, _) in enumerate(programs)}
     server = start_x_server(env)
     bus = start_session_bus(env)
     figures = {name: [] for name, _ in programs}
@@ -84,7 +104,7 @@ def main():
             for name, title in programs:
                 if arguments.cold:
                     empty_page_cache()
-                run = subprocess.run([arguments.meter, "--title", title, "--", name], env=env,
+                run = subprocess.run([arguments.meter, "--title", title, "--", runs[name]], env=env,
                                      capture_output=True, text=True)
                 line = run.stdout.strip()
                 print("%s %s" % (name, line or run.stderr.strip()))
@@ -96,6 +116,8 @@ def main():
         server.terminate()
         bus.wait()
         server.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+        shutil.rmtree(installed, ignore_errors=True)
     print("load after: %s" % load())
 
     yardstick = programs[1][0]
