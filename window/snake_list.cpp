@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <utility>
 
@@ -48,6 +49,13 @@ SnakeList::SnakeList(QWidget* parent)
     // Every entry is one line in one font; otherwise each move of the selection measures
     // all of them again.
     setUniformItemSizes(true);
+    // A screen reader says nothing of a change in the selection: it reads the entry it moves
+    // to as it stands. Orca 43 still asks some fifteen questions of every such event in its
+    // queue before it speaks at all, so they wait until it has named what the key reached.
+    selectionReport_ = new QTimer(this);
+    selectionReport_->setSingleShot(true);
+    selectionReport_->setInterval(SelectionReportDelay);
+    connect(selectionReport_, &QTimer::timeout, this, &SnakeList::ReportSelectionChanges);
 }
 
 SnakeList::~SnakeList() {
@@ -180,8 +188,8 @@ void SnakeList::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     // Not QListView's either: it reports the change at once, so that a screen reader works
-    // through it before the focus event that the same key sends next. Reported once the key
-    // is handled, the change costs the pupil no wait; the state it reports is already true.
+    // through it before the focus event that the same key sends next. Reported a moment
+    // later, the change costs the pupil no wait; the state it reports is already true.
     QAbstractItemView::selectionChanged(selected, deselected);
     if (handlingKey_) {
         movedByKey_ = true;
@@ -191,7 +199,7 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
     if (!QAccessible::isActive()) {
         return;
     }
-    const bool queued = !selectionChanges_.isEmpty();
+    const bool queued = selectionReport_->isActive();
     for (const QItemSelection* changed : {&selected, &deselected}) {
         for (const QModelIndex& index : changed->indexes()) {
             if (!selectionChanges_.contains(index.row())) {
@@ -200,16 +208,12 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
         }
     }
     if (!queued && !selectionChanges_.isEmpty()) {
-        // Queued twice: after what the pick itself queues for the pupil to hear, such as its
-        // announcement, which a screen reader would otherwise reach only after this.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QMetaObject::invokeMethod(this, &SnakeList::ReportSelectionChanges,
-                                          Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        selectionReport_->start();
     }
+}
+
+bool SnakeList::HasSelectionToReport() const {
+    return selectionReport_->isActive();
 }
 
 void SnakeList::ReportSelectionChanges() {

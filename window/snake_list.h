@@ -3,6 +3,10 @@
 
 #include <QListWidget>
 
+#include <chrono>
+
+class QTimer;
+
 namespace velkora {
 
 // The visible snake list: single selection that the user can move but never clear.
@@ -20,6 +24,10 @@ public:
     void SelectFromCode(int row);
     // As an assistive technology picks an entry: selected, the keyboard's place unchanged.
     void SelectFromAssistiveTechnology(int row);
+
+    // How long after a change of the selection assistive technology is told of it.
+    static constexpr std::chrono::milliseconds SelectionReportDelay{500};
+    bool HasSelectionToReport() const;
 
 Q_SIGNALS:
     // The selection changed, by the user, an assistive technology or code. A key's change is
@@ -48,6 +56,7 @@ private:
     bool handlingKey_ = false;
     bool movedByKey_ = false;
     QList<int> selectionChanges_; // rows whose selection changed, not yet reported
+    QTimer* selectionReport_ = nullptr;
 };
 
 } // namespace velkora

@@ -3,6 +3,7 @@
 #include "form_fixture.h"
 #include "window/main_form.h"
 #include "window/pick_announcer.h"
+#include "window/snake_list.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -451,7 +452,13 @@ void tst_ScreenReader::tellsAScreenReaderTheFocusFirstAndOnce() {
     AccessibilityRecorder recorder;
     AccessibilityRecord& seen = recorder.seen;
     activate();
-    const auto press = [](int pressed) {
+    // The selection is told a moment after the key: what it tells is part of the key's step.
+    auto* list = qobject_cast<velkora::SnakeList*>(ui->snakeList());
+    QVERIFY(list != nullptr);
+    const auto waitForSelectionReport = [list] {
+        QVERIFY(QTest::qWaitFor([list] { return !list->HasSelectionToReport(); }));
+    };
+    const auto press = [&waitForSelectionReport](int pressed) {
         if (pressed == int(Qt::Key_Backtab)) { // as X11 sends Shift+Tab
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         } else {
@@ -460,6 +467,7 @@ void tst_ScreenReader::tellsAScreenReaderTheFocusFirstAndOnce() {
         // What is queued for the screen reader, and what that queues in turn.
         QApplication::processEvents();
         QApplication::processEvents();
+        waitForSelectionReport();
     };
     for (const int pressed : before) {
         press(pressed);
@@ -471,6 +479,7 @@ void tst_ScreenReader::tellsAScreenReaderTheFocusFirstAndOnce() {
         ui->clickEntry(clickedRow);
         QApplication::processEvents();
         QApplication::processEvents();
+        waitForSelectionReport();
     }
     QCOMPARE(QApplication::focusWidget()->objectName(), focusedAfter);
 
