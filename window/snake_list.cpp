@@ -8,11 +8,15 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <chrono>
 #include <utility>
 
 namespace velkora {
 
 namespace {
+
+// How long after a change of the selection assistive technology is told of it.
+constexpr std::chrono::milliseconds SelectionReportDelay{500};
 
 // The list that is getting focus with a pick: its current entry's focus event follows at once.
 QPointer<QObject>& ListGettingFocus() {
@@ -199,7 +203,6 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
     if (!QAccessible::isActive()) {
         return;
     }
-    const bool queued = selectionReport_->isActive();
     for (const QItemSelection* changed : {&selected, &deselected}) {
         for (const QModelIndex& index : changed->indexes()) {
             if (!selectionChanges_.contains(index.row())) {
@@ -207,7 +210,8 @@ void SnakeList::selectionChanged(const QItemSelection& selected, const QItemSele
             }
         }
     }
-    if (!queued && !selectionChanges_.isEmpty()) {
+    // Started once, not again: keys held down would put the report off for as long.
+    if (!selectionChanges_.isEmpty() && !selectionReport_->isActive()) {
         selectionReport_->start();
     }
 }

@@ -3,8 +3,6 @@
 
 #include <QListWidget>
 
-#include <chrono>
-
 class QTimer;
 
 namespace velkora {
@@ -25,8 +23,7 @@ public:
     // As an assistive technology picks an entry: selected, the keyboard's place unchanged.
     void SelectFromAssistiveTechnology(int row);
 
-    // How long after a change of the selection assistive technology is told of it.
-    static constexpr std::chrono::milliseconds SelectionReportDelay{500};
+    // A change of the selection waits to be told to assistive technology.
     bool HasSelectionToReport() const;
 
 Q_SIGNALS:
